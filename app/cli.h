@@ -1,0 +1,13 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+
+// kelvane3-cli: args excludes the program name. Returns the exit status: 0 done,
+// 1 an error (its message on err), 2 a usage error (the usage on err).
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kelvane

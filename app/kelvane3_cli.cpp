@@ -1,0 +1,12 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "text/number_settings.h"
+
+int main(int argc, char** argv) {
+  kelvane::SetNumberSettings(kelvane::NumberSettingsFromLocale());
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return kelvane::RunCli(args, std::cout, std::cerr);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "grid/string_grid.h"
+#include "tank/description.h"
+
+namespace kelvane {
+
+// What the capacity chart reads and writes of the main window: the two column
+// check boxes, the column state, the description label and the chart grid.
+struct ChartModel {
+  ChartModel();
+
+  bool ActualBox = true;  // "Show actual gallons for given dimensions"
+  bool ScaledBox = true;  // "Show gallons scaled to nominal total capacity"
+  // Grid column (1 or 2) of each gallon figure, or -1 when it is not shown.
+  int ActualCol = -1;
+  int NominalCol = -1;
+  std::string TankLbl = "TankLbl";
+  StringGrid TankGrid;
+};
+
+// The deepest chart that is built: one row per inch of a tank over a mile
+// high would only exhaust memory.
+inline constexpr int MaxChartDepth = 100000;
+
+// The chart grid as the main window designs it: 3 columns of 100 pixels, rows
+// of 24, one fixed column and two fixed rows.
+StringGrid NewTankGrid();
+
+// Writes the depth column's two heading cells; done once at start-up.
+void WriteDepthHeadings(StringGrid& grid);
+
+// Lays out the gallon columns from the two check boxes: sets ActualCol,
+// NominalCol, the column count and the gallon headings. Writes no figures and
+// clears no cells.
+void CapacityBoxClick(ChartModel& chart);
+
+// Writes the label, lays out the columns and fills one row per whole inch of
+// height. A tank under one inch high throws ZeroDivideError after the label
+// and the layout have changed, with the rows untouched; so does a tank too
+// high to chart (MaxChartDepth), with Error.
+void BuildChart(ChartModel& chart, int nominal, std::string_view parenText, double height,
+                double width, double length);
+
+// The tank-selection step without its picture: decodes the description, reads
+// its nominal capacity and builds the chart when a gallon column is shown.
+// Returns the decoded tank when a chart was built, and nothing, changing
+// nothing, when neither column is shown. Decoding errors propagate before
+// anything changes.
+std::optional<TankValues> ChartTank(ChartModel& chart, std::string_view description);
+
+}  // namespace kelvane

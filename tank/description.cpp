@@ -1,0 +1,77 @@
+#include "tank/description.h"
+
+#include "text/convert.h"
+
+namespace kelvane {
+
+namespace {
+
+// Positions count from 1 and 0 means not found, as the description's rules are
+// stated; these helpers keep that arithmetic in one place.
+std::size_t FindAfter(std::string_view text, char ch, std::size_t position) {
+  const std::size_t found = text.find(ch, position);
+  return found == std::string_view::npos ? 0 : found + 1;
+}
+
+// Characters first..last (1-based, inclusive); an empty range gives "", a
+// start before 1 is taken as 1, and the copy stops at the end of the text.
+std::string_view Characters(std::string_view text, long long first, long long last) {
+  const long long count = last - first + 1;
+  if (count <= 0) return {};
+  if (first < 1) first = 1;
+  const auto start = static_cast<std::size_t>(first - 1);
+  if (start >= text.size()) return {};
+  return text.substr(start, static_cast<std::size_t>(count));
+}
+
+}  // namespace
+
+TankValues DecodeTank(std::string_view description) {
+  const auto x1 = static_cast<long long>(FindAfter(description, 'x', 0));
+  const auto x2 = static_cast<long long>(FindAfter(description, 'x', static_cast<std::size_t>(x1)));
+  const auto p = static_cast<long long>(FindAfter(description, '(', static_cast<std::size_t>(x2)));
+  const auto o = static_cast<long long>(FindAfter(description, '(', 0));
+  const auto c = static_cast<long long>(FindAfter(description, ')', 0));
+
+  TankValues values;
+  values.height = StrToFloat(Characters(description, 1, x1 - 1), Separators::UserAndPoint);
+  values.width = StrToFloat(Characters(description, x1 + 1, x2 - 1), Separators::UserAndPoint);
+  values.length = StrToFloat(Characters(description, x2 + 1, p - 1), Separators::UserAndPoint);
+  values.paren = std::string(Characters(description, o + 1, c - 1));
+  values.shape = ShapeOf(values.paren);
+  return values;
+}
+
+TankShape ShapeOf(std::string_view parenText) {
+  if (parenText.find('V') != std::string_view::npos) return VerticalOval;
+  if (parenText.find('F') != std::string_view::npos) return FlatOval;
+  if (parenText.find('R') != std::string_view::npos) return RoundTank;
+  return NoShape;
+}
+
+std::string_view NominalCapacityText(std::string_view parenText) {
+  const std::string_view trimmed = Trim(parenText);
+  std::size_t end = 0;
+  while (end < trimmed.size() && static_cast<unsigned char>(trimmed[end]) > ' ') ++end;
+  return trimmed.substr(0, end);
+}
+
+int NominalCapacity(std::string_view parenText) {
+  return StrToInt(NominalCapacityText(parenText));
+}
+
+std::string EncodeTank(std::string_view height, std::string_view width, std::string_view length,
+                       std::string_view nominal, TankShape shape) {
+  std::string description;
+  description.append(height).append("x").append(width).append("x").append(length);
+  description.append("(").append(nominal).append(" gal ");
+  switch (shape) {
+    case VerticalOval: description += " Vertical)"; break;
+    case FlatOval: description += " Flat)"; break;
+    case RoundTank: description += "  Round)"; break;
+    default: break;
+  }
+  return description;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,79 @@
+#include "text/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/number_settings_guard.h"
+
+namespace kelvane {
+namespace {
+
+struct FormatCase {
+  const char* name;
+  double value;
+  const char* text;
+};
+
+const FormatCase GeneralCases[] = {
+    {"one decimal", 42.5, "42.5"},
+    {"whole", 65, "65"},
+    {"zero", 0, "0"},
+    {"negative", -26.5, "-26.5"},
+    {"fifteen digits kept", 123456789012345, "123456789012345"},
+    {"fifteen significant digits", 1.0 / 3, "0.333333333333333"},
+    {"binary noise rounded away", 0.1 + 0.2, "0.3"},
+    {"rounds up into exponent form", 999999999999999.9, "1E15"},
+    {"exponent form at 1e15", 1e15, "1E15"},
+    {"long mantissa in exponent form", 123456789012345678.0, "1.23456789012346E17"},
+    {"smallest fixed", 0.00001, "0.00001"},
+    {"just under 0.00001", 0.0000099, "9.9E-6"},
+    {"small in exponent form", 1.5e-6, "1.5E-6"},
+};
+
+TEST(FloatToStr, WritesTheGeneralForm) {
+  for (const auto& c : GeneralCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FloatToStr(c.value), c.text);
+  }
+}
+
+const FormatCase OneDecimalCases[] = {
+    {"exact half rounds away", 42.25, "42.3"},
+    {"negative exact half rounds away", -42.25, "-42.3"},
+    {"quarter rounds away", 0.25, "0.3"},
+    {"already one decimal", 42.5, "42.5"},
+    {"whole", 65, "65.0"},
+    {"0.15 is below the half in binary", 0.15, "0.1"},
+    {"0.35 is below the half in binary", 0.35, "0.3"},
+    {"0.05 is above the half in binary", 0.05, "0.1"},
+    {"small negative shows no minus zero", -0.04, "0.0"},
+    {"large", 1e20, "100000000000000000000.0"},
+};
+
+TEST(FormatOneDecimal, RoundsTheExactValueHalfAwayFromZero) {
+  for (const auto& c : OneDecimalCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatOneDecimal(c.value), c.text);
+  }
+}
+
+TEST(NumberFormats, UseTheUserSeparator) {
+  DecimalSeparatorGuard comma(',');
+  EXPECT_EQ(FloatToStr(42.5), "42,5");
+  EXPECT_EQ(FloatToStr(1.5e-6), "1,5E-6");
+  EXPECT_EQ(FormatOneDecimal(42.25), "42,3");
+  EXPECT_EQ(FormatOneDecimal(1e20), "100000000000000000000,0");
+}
+
+TEST(ChartCells, HaveTheirFixedFormats) {
+  EXPECT_EQ(FormatDepthCell(1), "1\"");
+  EXPECT_EQ(FormatDepthCell(12), "12\"");
+  EXPECT_EQ(FormatGallonCell(0), "   0 ");
+  EXPECT_EQ(FormatGallonCell(2), "   2 ");
+  EXPECT_EQ(FormatGallonCell(275), " 275 ");
+  EXPECT_EQ(FormatGallonCell(1000), "1000 ");
+  EXPECT_EQ(FormatGallonCell(123456), "123456 ");
+  EXPECT_EQ(FormatGallonCell(-5), "  -5 ");
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kelvane {
+
+// Base of every error the program reports to the user; what() is the text the
+// error box shows.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A text that does not convert to the number asked for.
+class ConvertError : public Error {
+ public:
+  using Error::Error;
+};
+
+// Floating-point arithmetic that the hardware would trap: C++ does not, so the
+// code that divides or takes a root checks and throws one of these.
+class MathError : public Error {
+ public:
+  using Error::Error;
+};
+
+class ZeroDivideError : public MathError {
+ public:
+  ZeroDivideError() : MathError("Floating point division by zero") {}
+};
+
+class InvalidOpError : public MathError {
+ public:
+  InvalidOpError() : MathError("Invalid floating point operation") {}
+};
+
+}  // namespace kelvane

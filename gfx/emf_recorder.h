@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/canvas.h"
+#include "gfx/metafile.h"
+#include "gfx/reference_device.h"
+
+namespace kelvane {
+
+// A canvas that records what is drawn on it as an enhanced metafile against a
+// reference device, in that device's pixels. Release() ends the recording.
+class EmfRecorder : public Canvas {
+ public:
+  explicit EmfRecorder(const ReferenceDevice& device);
+  ~EmfRecorder() override;
+
+  const ReferenceDevice& Device() const { return device_; }
+
+  // Ends the recording and yields the metafile; drawing afterwards throws.
+  Metafile Release();
+
+  void Polyline(std::span<const Point> points) override;
+  void PolyPolygon(std::span<const std::vector<Point>> polygons, FillMode mode) override;
+  void Rectangle(const Rect& r) override;
+  void Ellipse(const Rect& r) override;
+  void FillRect(const Rect& r) override;
+  void DrawText(const TextRun& run) override;
+  void DrawImage(const Rect& dest, const Image& image) override;
+  void SetClip(std::span<const Rect> region) override;
+
+ private:
+  struct State;
+  ReferenceDevice device_;
+  State* state_;
+};
+
+}  // namespace kelvane

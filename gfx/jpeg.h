@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "gfx/image.h"
+
+namespace kelvane {
+
+// Decodes a JPEG image with libjpeg. libjpeg's own message is the error text
+// (Error); a truncated image is an error, not half a picture.
+Image DecodeJpeg(std::span<const std::uint8_t> bytes);
+
+// Reads and decodes a file; an unreadable file throws Error naming it.
+Image LoadJpegFile(const std::string& path);
+
+}  // namespace kelvane

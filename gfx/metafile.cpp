@@ -1,0 +1,95 @@
+#include "gfx/metafile.h"
+
+#include <climits>
+#include <cmath>
+
+#include "gfx/byte_reader.h"
+#include "text/error.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
+
+[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
+
+Rect ReadRect(std::span<const std::uint8_t> b, std::size_t offset) {
+  return {ReadI32(b, offset), ReadI32(b, offset + 4), ReadI32(b, offset + 8),
+          ReadI32(b, offset + 12)};
+}
+
+Size ReadSize(std::span<const std::uint8_t> b, std::size_t offset) {
+  return {ReadI32(b, offset), ReadI32(b, offset + 4)};
+}
+
+// a × b ÷ c to the nearest whole number, held within an int; 0 for c == 0.
+int RoundedRatio(long long a, long long b, long long c) {
+  if (c == 0) return 0;
+  const long double value = std::roundl(static_cast<long double>(a) * b / c);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+Metafile Metafile::FromEmf(std::vector<std::uint8_t> bytes) {
+  const std::span<const std::uint8_t> b(bytes);
+  if (b.size() < 88 || ReadU32(b, 0) != 1 || ReadU32(b, 40) != EmfSignature) Invalid();
+  const std::uint32_t headerSize = ReadU32(b, 4);
+  const std::uint32_t total = ReadU32(b, 48);
+  if (headerSize < 88 || headerSize > total || total > b.size() || total % 4 != 0) Invalid();
+
+  Metafile picture;
+  EmfHeader& h = picture.emf_;
+  h.bounds = ReadRect(b, 8);
+  h.frame = ReadRect(b, 24);
+  h.version = ReadU32(b, 44);
+  h.bytes = total;
+  h.records = ReadU32(b, 52);
+  h.handles = ReadU16(b, 56);
+  h.devicePixels = ReadSize(b, 72);
+  h.deviceMillimeters = ReadSize(b, 80);
+  if (headerSize >= 108) {
+    h.hasMicrometers = true;
+    h.deviceMicrometers = ReadSize(b, 100);
+  }
+  bytes.resize(total);
+  picture.bytes_ = std::move(bytes);
+  return picture;
+}
+
+Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
+  const std::span<const std::uint8_t> b(bytes);
+  // The placeable header, then at least the 18-byte standard header.
+  if (b.size() < 22 + 18 || ReadU32(b, 0) != PlaceableKey) Invalid();
+  std::uint16_t checksum = 0;
+  for (std::size_t i = 0; i < 20; i += 2) checksum ^= ReadU16(b, i);
+  if (checksum != ReadU16(b, 20)) Invalid();
+
+  Metafile picture;
+  picture.enhanced_ = false;
+  picture.placeable_.bbox = {ReadI16(b, 6), ReadI16(b, 8), ReadI16(b, 10), ReadI16(b, 12)};
+  const int unitsPerInch = ReadU16(b, 14);
+  picture.placeable_.unitsPerInch = unitsPerInch == 0 ? 96 : unitsPerInch;
+  picture.bytes_ = std::move(bytes);
+  return picture;
+}
+
+Size Metafile::FrameSize() const {
+  if (enhanced_) return {emf_.frame.right - emf_.frame.left, emf_.frame.bottom - emf_.frame.top};
+  const Rect& box = placeable_.bbox;
+  return {RoundedRatio(box.right - box.left, 2540, placeable_.unitsPerInch),
+          RoundedRatio(box.bottom - box.top, 2540, placeable_.unitsPerInch)};
+}
+
+Size Metafile::OwnSize() const {
+  const Size frame = FrameSize();
+  if (!enhanced_) return {RoundedRatio(frame.cx, 96, 2540), RoundedRatio(frame.cy, 96, 2540)};
+  return {RoundedRatio(emf_.devicePixels.cx, frame.cx, emf_.deviceMillimeters.cx * 100LL),
+          RoundedRatio(emf_.devicePixels.cy, frame.cy, emf_.deviceMillimeters.cy * 100LL)};
+}
+
+}  // namespace kelvane

@@ -32,6 +32,10 @@ class EmfRecorder : public Canvas {
 
  private:
   struct State;
+  EmfRecorder(const EmfRecorder&) = delete;
+  EmfRecorder& operator=(const EmfRecorder&) = delete;
+  State& Live();  // the recording's state; throws once it has been released
+
   ReferenceDevice device_;
   State* state_;
 };

@@ -1,0 +1,721 @@
+#include "gfx/emf_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <string>
+
+#include "gfx/font_metrics.h"
+#include "gfx/utf8.h"
+#include "text/error.h"
+
+namespace kelvane {
+
+namespace {
+
+// Record types.
+constexpr std::uint32_t EmrHeader = 1;
+constexpr std::uint32_t EmrPolyPolygon = 8;
+constexpr std::uint32_t EmrPolyline = 4;
+constexpr std::uint32_t EmrEof = 14;
+constexpr std::uint32_t EmrSetBkMode = 18;
+constexpr std::uint32_t EmrSetPolyFillMode = 19;
+constexpr std::uint32_t EmrSetTextAlign = 22;
+constexpr std::uint32_t EmrSetTextColor = 24;
+constexpr std::uint32_t EmrSetBkColor = 25;
+constexpr std::uint32_t EmrSelectObject = 37;
+constexpr std::uint32_t EmrCreatePen = 38;
+constexpr std::uint32_t EmrCreateBrushIndirect = 39;
+constexpr std::uint32_t EmrDeleteObject = 40;
+constexpr std::uint32_t EmrEllipse = 42;
+constexpr std::uint32_t EmrRectangle = 43;
+constexpr std::uint32_t EmrExtSelectClipRgn = 75;
+constexpr std::uint32_t EmrStretchDiBits = 81;
+constexpr std::uint32_t EmrExtCreateFontIndirectW = 82;
+constexpr std::uint32_t EmrExtTextOutW = 84;
+constexpr std::uint32_t EmrPolyline16 = 87;
+constexpr std::uint32_t EmrPolyPolygon16 = 91;
+constexpr std::uint32_t EmrExtCreatePen = 95;
+
+constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t EmfVersion = 0x10000;
+
+// Stock objects, selected by these handles without being created.
+constexpr std::uint32_t StockWhiteBrush = 0x80000000;
+constexpr std::uint32_t StockNullBrush = 0x80000005;
+constexpr std::uint32_t StockBlackPen = 0x80000007;
+constexpr std::uint32_t StockNullPen = 0x80000008;
+constexpr std::uint32_t StockSystemFont = 0x8000000D;
+
+constexpr std::uint32_t PsGeometric = 0x10000;
+constexpr std::uint32_t BsSolid = 0;
+constexpr std::uint32_t Transparent = 1;
+constexpr std::uint32_t Opaque = 2;
+constexpr std::uint32_t Alternate = 1;
+constexpr std::uint32_t Winding = 2;
+constexpr std::uint32_t GmCompatible = 1;
+constexpr std::uint32_t EtoOpaque = 2;
+constexpr std::uint32_t EtoClipped = 4;
+constexpr std::uint32_t RgnAnd = 1;
+constexpr std::uint32_t RgnCopy = 5;
+constexpr std::uint32_t RdhRectangles = 1;
+constexpr std::uint32_t SrcCopy = 0x00CC0020;
+constexpr std::uint32_t DibRgbColors = 0;
+
+constexpr std::size_t LogFontFaceUnits = 32;  // face name, terminating zero included
+// A record's size field is 32 bits; no page needs records anywhere near this.
+constexpr std::size_t MaxRecordBytes = std::size_t{1} << 30;
+
+[[noreturn]] void TooLarge() { throw Error("The drawing is too large to record in a metafile"); }
+
+// The bytes of the metafile being written, one record at a time.
+class RecordBuffer {
+ public:
+  // Starts a record; End() pads it to 4 bytes and fills in its size.
+  void Begin(std::uint32_t type) {
+    start_ = bytes_.size();
+    U32(type);
+    U32(0);
+  }
+  void End() {
+    while (bytes_.size() % 4 != 0) bytes_.push_back(0);
+    const std::size_t size = bytes_.size() - start_;
+    if (size > MaxRecordBytes || bytes_.size() > std::numeric_limits<std::uint32_t>::max()) {
+      bytes_.resize(start_);  // the metafile stays whole without this record
+      TooLarge();
+    }
+    Patch32(start_ + 4, static_cast<std::uint32_t>(size));
+    ++records_;
+  }
+
+  void U8(std::uint8_t v) { bytes_.push_back(v); }
+  void U16(std::uint16_t v) {
+    bytes_.push_back(static_cast<std::uint8_t>(v));
+    bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  void U32(std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<std::uint8_t>(v >> shift));
+  }
+  void I32(int v) { U32(static_cast<std::uint32_t>(v)); }
+  void I16(int v) { U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))); }
+  void Zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+  void RectL(const Rect& r) {
+    I32(r.left);
+    I32(r.top);
+    I32(r.right);
+    I32(r.bottom);
+  }
+  void Patch32(std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+
+  // A record with one 32-bit value after its type and size.
+  void Simple(std::uint32_t type, std::uint32_t value) {
+    Begin(type);
+    U32(value);
+    End();
+  }
+
+  std::uint32_t Records() const { return records_; }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+  std::size_t Size() const { return bytes_.size(); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t start_ = 0;
+  std::uint32_t records_ = 0;
+};
+
+// What a font object holds; the colour and resolution of a Font are not part
+// of it.
+struct FontKey {
+  std::string name;
+  unsigned style = 0;
+  int charset = 0;
+  int height = 0;
+  int escapement = 0;
+  friend bool operator==(const FontKey&, const FontKey&) = default;
+};
+
+// The object of one kind (pen, brush or font) selected into the recording:
+// a stock object or one created in a slot of the object table.
+struct Selection {
+  std::uint32_t handle = 0;
+  bool created = false;
+};
+
+bool FitsInt16(int v) { return v >= -32768 && v <= 32767; }
+
+bool FitsInt16(std::span<const Point> points) {
+  return std::ranges::all_of(points, [](Point p) { return FitsInt16(p.x) && FitsInt16(p.y); });
+}
+
+// How far a line of this pen reaches beyond its centre line.
+int PenReach(const Pen& pen) {
+  if (pen.Style == PenStyle::Clear || pen.Width <= 1) return 0;
+  return pen.Width / 2;
+}
+
+std::uint32_t PenStyleBits(PenStyle style) {
+  switch (style) {
+    case PenStyle::Solid: return 0;
+    case PenStyle::Dash: return 1;
+    case PenStyle::Dot: return 2;
+    case PenStyle::DashDot: return 3;
+    case PenStyle::DashDotDot: return 4;
+    case PenStyle::Clear: return 5;
+  }
+  return 0;
+}
+
+// Inclusive bounds of a set of points; empty input gives GDI's empty bounds.
+Rect BoundsOf(std::span<const Point> points, int reach) {
+  if (points.empty()) return {0, 0, -1, -1};
+  Rect b{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const Point p : points) {
+    b.left = std::min(b.left, p.x);
+    b.top = std::min(b.top, p.y);
+    b.right = std::max(b.right, p.x);
+    b.bottom = std::max(b.bottom, p.y);
+  }
+  return {b.left - reach, b.top - reach, b.right + reach, b.bottom + reach};
+}
+
+// Inclusive bounds of an exclusive rectangle.
+Rect Inclusive(const Rect& r) { return {r.left, r.top, r.right - 1, r.bottom - 1}; }
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.right < a.left || a.bottom < a.top) return b;
+  if (b.right < b.left || b.bottom < b.top) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+  if (r.right < r.left || r.bottom < r.top) return {0, 0, -1, -1};
+  return r;
+}
+
+// Inclusive bounds of a text cell of the given size with its top-left corner
+// at origin, turned anticlockwise by escapement tenths of a degree about it.
+Rect CellBounds(Point origin, int width, int height, int escapement) {
+  if (width <= 0 || height <= 0) return {0, 0, -1, -1};
+  if (escapement % 3600 == 0) {
+    return {origin.x, origin.y, origin.x + width - 1, origin.y + height - 1};
+  }
+  const double angle = escapement / 10.0 * std::numbers::pi / 180.0;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  const double corners[4][2] = {{0, 0}, {double(width), 0}, {0, double(height)},
+                                {double(width), double(height)}};
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (const auto& corner : corners) {
+    // Device y grows downwards, so anticlockwise on the page is x·cos + y·sin.
+    const double x = corner[0] * c + corner[1] * s;
+    const double y = -corner[0] * s + corner[1] * c;
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  return {origin.x + static_cast<int>(std::floor(minX)), origin.y + static_cast<int>(std::floor(minY)),
+          origin.x + static_cast<int>(std::ceil(maxX)) - 1,
+          origin.y + static_cast<int>(std::ceil(maxY)) - 1};
+}
+
+// The face name as UTF-16, cut to what LOGFONTW holds without splitting a
+// surrogate pair.
+std::u16string FaceName(const std::string& name) {
+  std::u16string units = ToUtf16(DecodeUtf8(name));
+  if (units.size() >= LogFontFaceUnits) {
+    units.resize(LogFontFaceUnits - 1);
+    if (units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
+  }
+  return units;
+}
+
+}  // namespace
+
+struct EmfRecorder::State {
+  RecordBuffer out;
+  std::vector<bool> slotUsed{true};  // slot 0 stands for the metafile itself
+  std::uint32_t handles = 1;
+
+  Selection penSelection{StockBlackPen, false};
+  Selection brushSelection{StockWhiteBrush, false};
+  Selection fontSelection{StockSystemFont, false};
+  std::optional<Pen> selectedPen;  // none: the device context's own stock object
+  std::optional<Brush> selectedBrush;
+  std::optional<FontKey> selectedFont;
+
+  bool textAlignSet = false;
+  std::optional<Color> textColor;
+  std::optional<std::uint32_t> bkMode;
+  std::optional<Color> bkColor;
+  std::uint32_t fillMode = Alternate;  // the device context starts with it
+
+  std::uint32_t AllocateSlot() {
+    const auto free = std::ranges::find(slotUsed, false);
+    const std::size_t slot = free - slotUsed.begin();
+    if (free == slotUsed.end()) {
+      slotUsed.push_back(true);
+    } else {
+      *free = true;
+    }
+    handles = std::max<std::uint32_t>(handles, static_cast<std::uint32_t>(slot + 1));
+    return static_cast<std::uint32_t>(slot);
+  }
+
+  // Selects the object and deletes the one it replaces if that was created.
+  void Select(Selection& selection, std::uint32_t handle, bool created) {
+    out.Simple(EmrSelectObject, handle);
+    if (selection.created) {
+      out.Simple(EmrDeleteObject, selection.handle);
+      slotUsed[selection.handle] = false;
+    }
+    selection = {handle, created};
+  }
+
+  void UsePen(const Pen& wanted) {
+    Pen key = wanted;
+    if (key.Style == PenStyle::Clear) key = Pen{Black, 0, PenStyle::Clear};
+    if (key.Width < 0) key.Width = 0;
+    if (selectedPen == key) return;
+    if (key.Style == PenStyle::Clear) {
+      Select(penSelection, StockNullPen, false);
+    } else {
+      const std::uint32_t slot = AllocateSlot();
+      if (key.Width <= 1) {
+        out.Begin(EmrCreatePen);
+        out.U32(slot);
+        out.U32(PenStyleBits(key.Style));
+        out.I32(key.Width);  // a point: its x is the width, its y unused
+        out.I32(0);
+        out.U32(ToColorRef(key.color));
+      } else {
+        // Round caps and joins, as a wide pen of CreatePen has.
+        out.Begin(EmrExtCreatePen);
+        out.U32(slot);
+        out.Zeros(16);  // no pattern bitmap: offset and size of its header and bits
+        out.U32(PsGeometric | PenStyleBits(key.Style));
+        out.U32(static_cast<std::uint32_t>(key.Width));
+        out.U32(BsSolid);
+        out.U32(ToColorRef(key.color));
+        out.U32(0);  // hatch
+        out.U32(0);  // no style entries
+      }
+      out.End();
+      Select(penSelection, slot, true);
+    }
+    selectedPen = key;
+  }
+
+  void UseBrush(const Brush& wanted) {
+    Brush key = wanted;
+    if (key.Style == BrushStyle::Clear) key = Brush{Black, BrushStyle::Clear};
+    if (selectedBrush == key) return;
+    if (key.Style == BrushStyle::Clear) {
+      Select(brushSelection, StockNullBrush, false);
+    } else {
+      const std::uint32_t slot = AllocateSlot();
+      out.Begin(EmrCreateBrushIndirect);
+      out.U32(slot);
+      out.U32(BsSolid);
+      out.U32(ToColorRef(key.color));
+      out.U32(0);  // hatch
+      out.End();
+      Select(brushSelection, slot, true);
+    }
+    selectedBrush = key;
+  }
+
+  void UseFont(const Font& font, int escapement) {
+    const FontKey key{font.Name, font.Style, font.Charset, font.Height(), escapement};
+    if (selectedFont == key) return;
+    const std::uint32_t slot = AllocateSlot();
+    out.Begin(EmrExtCreateFontIndirectW);
+    out.U32(slot);
+    // LOGFONTW.
+    out.I32(key.height);
+    out.I32(0);  // width: the face's own
+    out.I32(escapement);
+    out.I32(escapement);  // orientation follows the escapement
+    out.I32((key.style & FontBold) ? 700 : 400);
+    out.U8((key.style & FontItalic) ? 1 : 0);
+    out.U8((key.style & FontUnderline) ? 1 : 0);
+    out.U8((key.style & FontStrikeOut) ? 1 : 0);
+    out.U8(static_cast<std::uint8_t>(key.charset));
+    out.Zeros(4);  // default output and clip precision, quality, pitch and family
+    const std::u16string face = FaceName(key.name);
+    for (const char16_t unit : face) out.U16(unit);
+    out.Zeros(2 * (LogFontFaceUnits - face.size()));
+    // Full name, style, version, style size, match, reserved, vendor, culture
+    // and PANOSE of the extended form, all zero: 332 bytes in all.
+    out.Zeros(332 - 12 - 92);
+    out.End();
+    Select(fontSelection, slot, true);
+    selectedFont = key;
+  }
+
+  void SetTextColor(Color c) {
+    if (textColor == c) return;
+    out.Simple(EmrSetTextColor, ToColorRef(c));
+    textColor = c;
+  }
+
+  void SetBkMode(std::uint32_t mode) {
+    if (bkMode == mode) return;
+    out.Simple(EmrSetBkMode, mode);
+    bkMode = mode;
+  }
+
+  void SetBkColor(Color c) {
+    if (bkColor == c) return;
+    out.Simple(EmrSetBkColor, ToColorRef(c));
+    bkColor = c;
+  }
+
+  void SetFillMode(std::uint32_t mode) {
+    if (fillMode == mode) return;
+    out.Simple(EmrSetPolyFillMode, mode);
+    fillMode = mode;
+  }
+
+  // A rectangle record: GDI's box, right and bottom exclusive.
+  void Box(std::uint32_t type, const Rect& r) {
+    out.Begin(type);
+    out.RectL(r);
+    out.End();
+  }
+
+  // Fills r (right and bottom exclusive) with a colour and no outline. Without
+  // a pen GDI leaves out the right and bottom edges of the box, so it grows by one.
+  void FillSolid(const Rect& r, Color c) {
+    UseBrush(Brush{c, BrushStyle::Solid});
+    UsePen(Pen{Black, 0, PenStyle::Clear});
+    Box(EmrRectangle, {r.left, r.top, r.right + 1, r.bottom + 1});
+  }
+
+  void Points(std::span<const Point> points, bool small) {
+    for (const Point p : points) {
+      if (small) {
+        out.I16(p.x);
+        out.I16(p.y);
+      } else {
+        out.I32(p.x);
+        out.I32(p.y);
+      }
+    }
+  }
+};
+
+EmfRecorder::EmfRecorder(const ReferenceDevice& device) : device_(device), state_(new State) {
+  RecordBuffer& out = state_->out;
+  const Size px = device_.pixels;
+  const Size mm = device_.millimeters;
+  out.Begin(EmrHeader);
+  out.RectL({0, 0, px.cx - 1, px.cy - 1});
+  // The frame in hundredths of a millimetre is the device's size in whole
+  // millimetres, so that pixels × frame ÷ (mm × 100) gives back the pixels exactly.
+  out.RectL({0, 0, mm.cx * 100, mm.cy * 100});
+  out.U32(EmfSignature);
+  out.U32(EmfVersion);
+  out.U32(0);  // bytes, filled in by Release()
+  out.U32(0);  // records, filled in by Release()
+  out.U16(0);  // handles, filled in by Release()
+  out.U16(0);
+  out.U32(0);  // no description
+  out.U32(0);
+  out.U32(0);  // no palette
+  out.I32(px.cx);
+  out.I32(px.cy);
+  out.I32(mm.cx);
+  out.I32(mm.cy);
+  out.U32(0);  // no pixel format
+  out.U32(0);
+  out.U32(0);  // no OpenGL
+  out.I32(device_.micrometers.cx);
+  out.I32(device_.micrometers.cy);
+  out.End();
+}
+
+EmfRecorder::~EmfRecorder() { delete state_; }
+
+EmfRecorder::State& EmfRecorder::Live() {
+  if (state_ == nullptr) throw Error("The page recording has already ended");
+  return *state_;
+}
+
+Metafile EmfRecorder::Release() {
+  State& s = Live();
+  // Put stock objects back before deleting what was created, as GDI will not
+  // delete an object that is still selected.
+  if (s.penSelection.created) s.Select(s.penSelection, StockBlackPen, false);
+  if (s.brushSelection.created) s.Select(s.brushSelection, StockWhiteBrush, false);
+  if (s.fontSelection.created) s.Select(s.fontSelection, StockSystemFont, false);
+
+  RecordBuffer& out = s.out;
+  out.Begin(EmrEof);
+  out.U32(0);   // no palette entries
+  out.U32(16);  // where they would start
+  out.U32(20);  // this record's size, repeated at its end
+  out.End();
+
+  out.Patch32(48, static_cast<std::uint32_t>(out.Size()));
+  out.Patch32(52, out.Records());
+  std::vector<std::uint8_t> bytes = out.Take();
+  const std::uint32_t handles = std::min<std::uint32_t>(s.handles, 0xFFFF);
+  bytes[56] = static_cast<std::uint8_t>(handles);
+  bytes[57] = static_cast<std::uint8_t>(handles >> 8);
+
+  delete state_;
+  state_ = nullptr;
+  return Metafile::FromEmf(std::move(bytes));
+}
+
+void EmfRecorder::Polyline(std::span<const Point> points) {
+  State& s = Live();
+  if (points.size() < 2) return;
+  if (points.size() > MaxRecordBytes / 8) TooLarge();
+  s.UsePen(pen);
+  const bool small = FitsInt16(points);
+  RecordBuffer& out = s.out;
+  out.Begin(small ? EmrPolyline16 : EmrPolyline);
+  out.RectL(BoundsOf(points, PenReach(pen)));
+  out.U32(static_cast<std::uint32_t>(points.size()));
+  s.Points(points, small);
+  out.End();
+}
+
+void EmfRecorder::PolyPolygon(std::span<const std::vector<Point>> polygons, FillMode mode) {
+  State& s = Live();
+  // GDI draws no polygon of fewer than two points.
+  std::vector<std::span<const Point>> drawn;
+  std::size_t total = 0;
+  for (const auto& polygon : polygons) {
+    if (polygon.size() < 2) continue;
+    drawn.emplace_back(polygon);
+    total += polygon.size();
+  }
+  if (drawn.empty()) return;
+  if (total + drawn.size() > MaxRecordBytes / 8) TooLarge();
+
+  s.UsePen(pen);
+  s.UseBrush(brush);
+  s.SetFillMode(mode == FillMode::Winding ? Winding : Alternate);
+
+  bool small = true;
+  Rect bounds{0, 0, -1, -1};
+  for (const auto polygon : drawn) {
+    small = small && FitsInt16(polygon);
+    bounds = Union(bounds, BoundsOf(polygon, PenReach(pen)));
+  }
+  RecordBuffer& out = s.out;
+  out.Begin(small ? EmrPolyPolygon16 : EmrPolyPolygon);
+  out.RectL(bounds);
+  out.U32(static_cast<std::uint32_t>(drawn.size()));
+  out.U32(static_cast<std::uint32_t>(total));
+  for (const auto polygon : drawn) out.U32(static_cast<std::uint32_t>(polygon.size()));
+  for (const auto polygon : drawn) s.Points(polygon, small);
+  out.End();
+}
+
+void EmfRecorder::Rectangle(const Rect& r) {
+  State& s = Live();
+  s.UsePen(pen);
+  s.UseBrush(brush);
+  s.Box(EmrRectangle, r);
+}
+
+void EmfRecorder::Ellipse(const Rect& r) {
+  State& s = Live();
+  s.UsePen(pen);
+  s.UseBrush(brush);
+  s.Box(EmrEllipse, r);
+}
+
+void EmfRecorder::FillRect(const Rect& r) {
+  State& s = Live();
+  if (r.IsEmpty()) return;
+  s.FillSolid(r, brush.color);
+}
+
+void EmfRecorder::DrawText(const TextRun& run) {
+  State& s = Live();
+  const std::u32string codePoints = DecodeUtf8(run.text);
+  if (codePoints.empty() && !run.opaque) return;
+  if (codePoints.size() > MaxRecordBytes / 16) TooLarge();
+
+  // One advance per code point: the run's own, the font's where it has none.
+  std::vector<int> advances = run.advances;
+  if (advances.size() < codePoints.size()) {
+    const std::vector<int> own = CharAdvances(font, run.text);
+    advances.insert(advances.end(), own.begin() + advances.size(), own.end());
+  }
+  advances.resize(codePoints.size());
+  // One advance per UTF-16 unit: the second unit of a surrogate pair moves no further.
+  std::u16string units;
+  std::vector<int> dx;
+  long long width = 0;
+  for (std::size_t i = 0; i < codePoints.size(); ++i) {
+    const std::u16string u = ToUtf16(std::u32string_view(&codePoints[i], 1));
+    units += u;
+    dx.push_back(advances[i]);
+    if (u.size() == 2) dx.push_back(0);
+    width += advances[i];
+  }
+
+  bool opaque = run.opaque;
+  if (opaque && run.clipped && run.opaqueRect != run.clipRect) {
+    // ExtTextOut has one rectangle for both: fill the opaque one first.
+    if (!run.opaqueRect.IsEmpty()) s.FillSolid(run.opaqueRect, run.opaqueColor);
+    opaque = false;
+  }
+  if (units.empty() && !opaque) return;
+
+  if (!s.textAlignSet) {
+    s.out.Simple(EmrSetTextAlign, 0);  // reference point at the cell's top left
+    s.textAlignSet = true;
+  }
+  s.UseFont(font, run.escapement);
+  s.SetTextColor(font.color);
+  if (opaque) {
+    s.SetBkMode(Opaque);
+    s.SetBkColor(run.opaqueColor);
+  } else {
+    s.SetBkMode(Transparent);
+  }
+
+  std::uint32_t options = 0;
+  Rect rcl{};
+  if (run.clipped) {
+    options |= EtoClipped;
+    rcl = run.clipRect;
+  }
+  if (opaque) {
+    options |= EtoOpaque;
+    rcl = run.opaqueRect;
+  }
+  const int cellWidth = static_cast<int>(std::clamp<long long>(width, 0, 1 << 30));
+  Rect bounds = CellBounds(run.origin, cellWidth, MetricsOf(font).height, run.escapement);
+  if (run.clipped) bounds = Intersect(bounds, Inclusive(run.clipRect));
+  if (opaque) bounds = Union(bounds, Inclusive(run.opaqueRect));
+
+  constexpr std::uint32_t FixedSize = 76;
+  const std::uint32_t count = static_cast<std::uint32_t>(units.size());
+  const std::uint32_t stringBytes = (2 * count + 3) / 4 * 4;
+  RecordBuffer& out = s.out;
+  out.Begin(EmrExtTextOutW);
+  out.RectL(bounds);
+  out.U32(GmCompatible);
+  out.U32(0);  // x scale, unused in the compatible mode
+  out.U32(0);  // y scale
+  out.I32(run.origin.x);
+  out.I32(run.origin.y);
+  out.U32(count);
+  out.U32(FixedSize);  // string offset
+  out.U32(options);
+  out.RectL(rcl);
+  out.U32(FixedSize + stringBytes);  // advances offset
+  for (const char16_t unit : units) out.U16(unit);
+  out.Zeros(stringBytes - 2 * count);
+  for (const int advance : dx) out.I32(advance);
+  out.End();
+}
+
+void EmfRecorder::DrawImage(const Rect& dest, const Image& image) {
+  State& s = Live();
+  if (image.IsEmpty()) return;
+  // A 24-bit bottom-up DIB: rows of blue, green, red, each padded to 4 bytes.
+  const std::size_t rowBytes = (static_cast<std::size_t>(image.Width()) * 3 + 3) / 4 * 4;
+  if (rowBytes > MaxRecordBytes / static_cast<std::size_t>(image.Height())) TooLarge();
+  const std::size_t bitsBytes = rowBytes * image.Height();
+
+  constexpr std::uint32_t FixedSize = 80;
+  constexpr std::uint32_t InfoSize = 40;
+  RecordBuffer& out = s.out;
+  out.Begin(EmrStretchDiBits);
+  out.RectL(Union({0, 0, -1, -1}, {std::min(dest.left, dest.right), std::min(dest.top, dest.bottom),
+                                   std::max(dest.left, dest.right) - 1,
+                                   std::max(dest.top, dest.bottom) - 1}));
+  out.I32(dest.left);
+  out.I32(dest.top);
+  out.I32(0);  // source x and y
+  out.I32(0);
+  out.I32(image.Width());
+  out.I32(image.Height());
+  out.U32(FixedSize);
+  out.U32(InfoSize);
+  out.U32(FixedSize + InfoSize);
+  out.U32(static_cast<std::uint32_t>(bitsBytes));
+  out.U32(DibRgbColors);
+  out.U32(SrcCopy);
+  out.I32(dest.Width());
+  out.I32(dest.Height());
+  // BITMAPINFOHEADER.
+  out.U32(InfoSize);
+  out.I32(image.Width());
+  out.I32(image.Height());  // positive: the bottom row comes first
+  out.U16(1);               // planes
+  out.U16(24);              // bits per pixel
+  out.U32(0);               // BI_RGB
+  out.U32(static_cast<std::uint32_t>(bitsBytes));
+  out.Zeros(16);  // resolution, colours used and important
+  for (int y = image.Height() - 1; y >= 0; --y) {
+    const std::uint32_t* row = image.Row(y);
+    for (int x = 0; x < image.Width(); ++x) {
+      out.U8(static_cast<std::uint8_t>(row[x]));
+      out.U8(static_cast<std::uint8_t>(row[x] >> 8));
+      out.U8(static_cast<std::uint8_t>(row[x] >> 16));
+    }
+    out.Zeros(rowBytes - static_cast<std::size_t>(image.Width()) * 3);
+  }
+  out.End();
+}
+
+void EmfRecorder::SetClip(std::span<const Rect> region) {
+  State& s = Live();
+  RecordBuffer& out = s.out;
+  if (region.empty()) {
+    // RGN_COPY without a region: back to no clipping.
+    out.Begin(EmrExtSelectClipRgn);
+    out.U32(0);
+    out.U32(RgnCopy);
+    out.End();
+    return;
+  }
+  std::vector<Rect> rects;
+  Rect bound{};
+  for (const Rect& r : region) {
+    if (r.IsEmpty()) continue;
+    bound = rects.empty() ? r
+                          : Rect{std::min(bound.left, r.left), std::min(bound.top, r.top),
+                                 std::max(bound.right, r.right), std::max(bound.bottom, r.bottom)};
+    rects.push_back(r);
+  }
+  if (rects.size() > MaxRecordBytes / 16) TooLarge();
+  // The region is selected with RGN_COPY and then intersected with itself:
+  // LibreOffice (7.4, measured) takes an RGN_COPY record for a reset whatever
+  // region it holds, and both readings end with exactly this region.
+  for (const std::uint32_t mode : {RgnCopy, RgnAnd}) {
+    // Rectangles right and bottom exclusive, in device pixels; none at all
+    // clips everything away.
+    constexpr std::uint32_t RgnHeaderSize = 32;
+    const std::uint32_t rectBytes = static_cast<std::uint32_t>(rects.size() * 16);
+    out.Begin(EmrExtSelectClipRgn);
+    out.U32(RgnHeaderSize + rectBytes);
+    out.U32(mode);
+    out.U32(RgnHeaderSize);
+    out.U32(RdhRectangles);
+    out.U32(static_cast<std::uint32_t>(rects.size()));
+    out.U32(rectBytes);
+    out.RectL(bound);
+    for (const Rect& r : rects) out.RectL(r);
+    out.End();
+  }
+}
+
+}  // namespace kelvane

@@ -65,11 +65,15 @@ TEST(BuildChart, FillsTheWorkedCharts) {
     const StringGrid& grid = chart.TankGrid;
     EXPECT_EQ(grid.RowCount(), c.rowCount);
     EXPECT_EQ(grid.ColCount(), 3);
-    if (c.label) EXPECT_EQ(chart.TankLbl, c.label);
+    if (c.label) {
+      EXPECT_EQ(chart.TankLbl, c.label);
+    }
     for (const auto& row : c.rows) {
       SCOPED_TRACE(row.depth);
       EXPECT_EQ(grid.Cell(0, row.depth + 1), std::to_string(row.depth) + "\"");
-      if (row.actual) EXPECT_EQ(grid.Cell(1, row.depth + 1), row.actual);
+      if (row.actual) {
+        EXPECT_EQ(grid.Cell(1, row.depth + 1), row.actual);
+      }
       EXPECT_EQ(grid.Cell(2, row.depth + 1), row.nominal);
     }
   }

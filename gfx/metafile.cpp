@@ -68,6 +68,16 @@ Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
   std::uint16_t checksum = 0;
   for (std::size_t i = 0; i < 20; i += 2) checksum ^= ReadU16(b, i);
   if (checksum != ReadU16(b, 20)) Invalid();
+  // The standard header: type 1 (memory) or 2 (disk), 9 words long, version
+  // 1.0 or 3.0, and a total size (in 16-bit words, itself included) that the
+  // bytes hold.
+  const std::uint16_t type = ReadU16(b, 22);
+  const std::uint16_t version = ReadU16(b, 26);
+  const std::uint64_t words = ReadU32(b, 28);
+  if ((type != 1 && type != 2) || ReadU16(b, 24) != 9 || (version != 0x0100 && version != 0x0300) ||
+      words < 9 || words * 2 > b.size() - 22) {
+    Invalid();
+  }
 
   Metafile picture;
   picture.enhanced_ = false;

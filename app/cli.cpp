@@ -1,7 +1,13 @@
 #include "app/cli.h"
 
+#include <charconv>
 #include <ostream>
 
+#include <QFile>
+#include <QImage>
+
+#include "gfx/qt/gui_application.h"
+#include "gfx/qt/render.h"
 #include "tank/chart.h"
 #include "text/convert.h"
 #include "text/error.h"
@@ -14,7 +20,11 @@ const char* const Usage =
     "usage: kelvane3-cli chart DESCRIPTION [--columns both|actual|nominal] [--csv]\n"
     "  DESCRIPTION  a tank description, e.g. \"42.5x26.5x65 (275 gal Vertical)\"\n"
     "  --columns    the gallon columns to show (default both)\n"
-    "  --csv        depth_in,actual_gal,nominal_gal lines instead of the chart\n";
+    "  --csv        depth_in,actual_gal,nominal_gal lines instead of the chart\n"
+    "       kelvane3-cli render FILE --png OUT.png [--width PX]\n"
+    "  FILE         an enhanced metafile (.emf) or a placeable Windows metafile (.wmf)\n"
+    "  --png        the PNG file to write the picture to, on white\n"
+    "  --width      the image width in pixels, 1 to 20000 (default the picture's own)\n";
 
 struct UsageError {};
 
@@ -87,6 +97,62 @@ void WriteCsv(const ChartModel& chart, std::ostream& out) {
   }
 }
 
+struct RenderOptions {
+  std::string file;
+  std::string png;
+  int width = 0;  // 0: the picture's own
+};
+
+// A width in whole pixels within what RenderMetafile accepts.
+int ParseWidth(const std::string& text) {
+  int width = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, width);
+  if (error != std::errc() || stop != end || width <= 0 || width > MaxRenderWidth) {
+    throw UsageError{};
+  }
+  return width;
+}
+
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
+  RenderOptions options;
+  bool haveFile = false;
+  bool havePng = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--png" || arg == "--width") {
+      if (i + 1 >= args.size()) throw UsageError{};
+      const std::string& value = args[++i];
+      if (arg == "--png") {
+        if (value.empty()) throw UsageError{};
+        options.png = value;
+        havePng = true;
+      } else {
+        options.width = ParseWidth(value);
+      }
+    } else if (!haveFile && !arg.empty() && (arg[0] != '-' || arg.size() == 1)) {
+      options.file = arg;
+      haveFile = true;
+    } else {
+      throw UsageError{};
+    }
+  }
+  if (!haveFile || !havePng) throw UsageError{};
+  return options;
+}
+
+int RunRender(const RenderOptions& options) {
+  const Metafile picture = ReadMetafileFile(options.file);
+  const int width = options.width > 0 ? options.width : NaturalRenderWidth(picture);
+  // Only here: the chart command starts no Qt at all.
+  EnsureGuiApplication();
+  const QImage image = RenderMetafile(picture, width);
+  if (!image.save(QFile::decodeName(options.png.c_str()), "PNG")) {
+    throw Error("Cannot write file \"" + options.png + "\"");
+  }
+  return 0;
+}
+
 int RunChart(const ChartOptions& options, std::ostream& out) {
   ChartModel chart;
   chart.ActualBox = options.actual;
@@ -108,6 +174,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   try {
     if (args.empty()) throw UsageError{};
     if (args[0] == "chart") return RunChart(ParseChartOptions(args), out);
+    if (args[0] == "render") return RunRender(ParseRenderOptions(args));
     if (args[0] == "--help" || args[0] == "-h") {
       out << Usage;
       return 0;

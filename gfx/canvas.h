@@ -56,7 +56,9 @@ class Canvas {
   virtual void PolyPolygon(std::span<const std::vector<Point>> polygons, FillMode mode) = 0;
   void Polygon(std::span<const Point> points);
   // Outlined with the pen and filled with the brush; the outline's outer edge
-  // runs along the rectangle's edges (right and bottom exclusive).
+  // runs along the rectangle's edges (right and bottom exclusive). With a clear
+  // pen the fill stops one pixel short of the right and bottom, as in Windows
+  // (so does an ellipse's).
   virtual void Rectangle(const Rect& r) = 0;
   virtual void Ellipse(const Rect& r) = 0;
   // Filled with the brush colour, whatever the brush style; no outline.

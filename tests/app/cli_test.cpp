@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
+#include <QImage>
+
+#include "gfx/emf_recorder.h"
 #include "tests/support/number_settings_guard.h"
 
 namespace kelvane {
@@ -101,6 +105,101 @@ TEST(CliChart, UsesTheUserSeparator) {
   const CliRun run = Cli({"chart", "42.5x26.5x65 (275 gal Vertical)"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(run.out)[0], "275 gal Vertical (H:42,5 W:26,5 L:65,0)");
+}
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + "cli_test_" + name; }
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 600-dpi picture 1200 × 900 dots: white, with a red square in its top-left
+// quarter.
+std::string WriteRedSquarePicture() {
+  EmfRecorder recorder(ReferenceDevice::FromPixels(600, 600, {1200, 900}));
+  recorder.brush.color = Red;
+  recorder.FillRect({0, 0, 600, 450});
+  const std::string path = TempPath("square.emf");
+  WriteFile(path, recorder.Release().Bytes());
+  return path;
+}
+
+TEST(CliRender, WritesThePictureAsPng) {
+  const std::string picture = WriteRedSquarePicture();
+  const struct {
+    const char* name;
+    std::vector<std::string> size;
+    int width, height;
+    QPoint lastRed, firstWhite;  // along the square's diagonal
+  } cases[] = {
+      {"its own size by default, dot for dot", {}, 1200, 900, {599, 449}, {600, 450}},
+      // The square's edge falls within a pixel of a third of its dots.
+      {"a width given, the height in proportion", {"--width", "400"}, 400, 300, {197, 147},
+       {201, 151}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string png = TempPath("square.png");
+    std::remove(png.c_str());
+    std::vector<std::string> args = {"render", picture, "--png", png};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    const CliRun run = Cli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.width(), c.width);
+    EXPECT_EQ(image.height(), c.height);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(c.lastRed), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(c.firstWhite), qRgb(255, 255, 255));
+  }
+}
+
+TEST(CliRender, ReportsErrorsWithStatusOne) {
+  const std::string notMetafile = TempPath("not_a_picture.emf");
+  WriteFile(notMetafile, std::vector<std::uint8_t>(200, 'x'));
+  const std::string missing = TempPath("no_such_picture.emf");
+  const std::string picture = WriteRedSquarePicture();
+  const std::string unwritable = TempPath("no_such_folder/out.png");
+  const struct {
+    const char* name;
+    std::string file, png, message;
+  } cases[] = {
+      {"a missing file is named", missing, TempPath("out.png"),
+       "Cannot open file \"" + missing + "\". No such file or directory\n"},
+      {"a file that is no metafile", notMetafile, TempPath("out.png"),
+       "Metafile is not valid\n"},
+      {"a PNG that cannot be written is named", picture, unwritable,
+       "Cannot write file \"" + unwritable + "\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = Cli({"render", c.file, "--png", c.png});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.message);
+  }
+}
+
+TEST(CliRender, RefusesBadUsageWithStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"render"},
+      {"render", "page.emf"},
+      {"render", "--png", "out.png"},
+      {"render", "page.emf", "--png"},
+      {"render", "page.emf", "--png", "out.png", "--width"},
+      {"render", "page.emf", "--png", "out.png", "--width", "0"},
+      {"render", "page.emf", "--png", "out.png", "--width", "-40"},
+      {"render", "page.emf", "--png", "out.png", "--width", "12px"},
+      {"render", "page.emf", "--png", "out.png", "--width", "20001"},
+      {"render", "page.emf", "--png", "out.png", "--width", "99999999999"},
+      {"render", "page.emf", "other.emf", "--png", "out.png"},
+      {"render", "page.emf", "--png", "out.png", "--pdf"},
+  };
+  for (const auto& args : cases) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("kelvane3-cli render FILE --png OUT.png"), std::string::npos);
+  }
 }
 
 }  // namespace

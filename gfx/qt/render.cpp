@@ -1,0 +1,94 @@
+#include "gfx/qt/render.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <QPainter>
+
+#include "gfx/byte_reader.h"
+#include "gfx/canvas.h"
+#include "gfx/qt/painter_canvas.h"
+#include "text/error.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr std::uint32_t EmfHeaderType = 1;
+constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF" at offset 40 of the header
+
+// No page picture comes near this; a larger file is not read into memory.
+constexpr std::streamoff MaxMetafileBytes = 256 * 1024 * 1024;
+
+[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
+
+bool LooksLikeEmf(const std::vector<std::uint8_t>& bytes) {
+  const std::span<const std::uint8_t> b(bytes);
+  return b.size() >= 44 && ReadU32(b, 0) == EmfHeaderType && ReadU32(b, 40) == EmfSignature;
+}
+
+// The picture's width and height in proportion: its own size in pixels where
+// it has one, as the frame's whole millimetres are rounded on each axis (a page
+// rendered at its own width is then its own height, dot for dot), else its frame.
+Size Proportion(const Metafile& picture) {
+  const Size own = picture.OwnSize();
+  if (own.cx > 0 && own.cy > 0) return own;
+  const Size frame = picture.FrameSize();
+  if (frame.cx <= 0 || frame.cy <= 0) Invalid();
+  return frame;
+}
+
+}  // namespace
+
+Size RenderSize(const Metafile& picture, int width) {
+  if (width <= 0 || width > MaxRenderWidth) {
+    throw Error("The image width must be 1 to " + std::to_string(MaxRenderWidth) + " pixels");
+  }
+  const Size proportion = Proportion(picture);
+  const long double height =
+      std::roundl(static_cast<long double>(width) * proportion.cy / proportion.cx);
+  if (height * width > MaxRenderPixels) throw Error("The image would be too large");
+  return {width, std::max(1, static_cast<int>(height))};
+}
+
+int NaturalRenderWidth(const Metafile& picture) {
+  const Size proportion = Proportion(picture);
+  long double width = std::min(std::max(picture.OwnSize().cx, 1), MaxRenderWidth);
+  // Narrower so that the height in proportion stays within the pixel limit
+  // (with a pixel to spare for the height's rounding).
+  const long double aspect = static_cast<long double>(proportion.cy) / proportion.cx;
+  const long double widest = std::floor(std::sqrt(MaxRenderPixels / aspect)) - 1;
+  if (width > widest) width = std::max<long double>(widest, 1);
+  return static_cast<int>(width);
+}
+
+QImage RenderMetafile(const Metafile& picture, int width) {
+  const Size size = RenderSize(picture, width);
+  QImage image(size.cx, size.cy, QImage::Format_RGB32);
+  if (image.isNull()) throw Error("Not enough memory for the image");
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PainterCanvas canvas(painter);
+  canvas.StretchDraw({0, 0, size.cx, size.cy}, picture);
+  return image;
+}
+
+Metafile ReadMetafileFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw Error("Cannot read file \"" + path + "\"");
+  if (size > MaxMetafileBytes) Invalid();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    throw Error("Cannot read file \"" + path + "\"");
+  }
+  if (LooksLikeEmf(bytes)) return Metafile::FromEmf(std::move(bytes));
+  return Metafile::FromPlaceableWmf(std::move(bytes));
+}
+
+}  // namespace kelvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+
+#include "gfx/geometry.h"
+#include "gfx/metafile.h"
+
+namespace kelvane {
+
+// The widest image RenderMetafile makes, and the most pixels it allocates.
+inline constexpr int MaxRenderWidth = 20000;
+inline constexpr long long MaxRenderPixels = 400'000'000;
+
+// The image size of the picture at a width: the height in the proportion of
+// the picture's own size in pixels (of its frame when it has none), rounded,
+// at least 1. Throws Error for a width outside
+// 1..MaxRenderWidth, a picture without a frame, or more than MaxRenderPixels.
+Size RenderSize(const Metafile& picture, int width);
+
+// The width to render the picture at when none is asked for: its own width,
+// made smaller where needed to stay within the limits above.
+int NaturalRenderWidth(const Metafile& picture);
+
+// The picture stretched over a white RGB32 image `width` pixels wide (see
+// RenderSize). Fonts need a QGuiApplication (EnsureGuiApplication).
+QImage RenderMetafile(const Metafile& picture, int width);
+
+// Reads a metafile file: an enhanced metafile when it starts with an EMF
+// header record, else a placeable Windows metafile. Throws Error naming the
+// file when it cannot be read, and Error("Metafile is not valid") when it holds
+// neither kind.
+Metafile ReadMetafileFile(const std::string& path);
+
+}  // namespace kelvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "print/printer.h"
+
+namespace kelvane {
+
+// The process's current printer. The first call picks the CUPS default
+// destination, or the embedded default PDF printer (default_printer.h) when
+// CUPS has no default or no printer at all.
+Printer& CurrentPrinter();
+// Replaces the current printer (tests install a FakePrinter); null makes the
+// next CurrentPrinter() pick the default again.
+void SetCurrentPrinter(std::unique_ptr<Printer> printer);
+
+// The CUPS destinations ("queue" or "queue/instance"), the default first.
+std::vector<std::string> InstalledPrinters();
+// The CUPS printer of that name; throws Error naming it when there is none.
+std::unique_ptr<Printer> MakePrinter(const std::string& name);
+
+}  // namespace kelvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gfx/canvas.h"
+#include "print/page_geometry.h"
+
+namespace kelvane {
+
+// A print job being written, sheet by sheet, to a temporary PDF file in the
+// temporary folder (TMPDIR, else /tmp): one PDF page per sheet, at the
+// printer's resolution and sheet size (Qt rounds it to whole points), with
+// the canvas drawing in printable-area dots exactly where the printer puts
+// them and nothing outside the printable area.
+// The file is removed when the spool is discarded or destroyed, unless
+// Finish() handed it over.
+class PdfSpool {
+ public:
+  // Creates the file and begins the first sheet. Throws Error when the geometry
+  // has no sheet or the file cannot be written.
+  PdfSpool(const PageGeometry& geometry, const std::string& title);
+  ~PdfSpool();
+  PdfSpool(const PdfSpool&) = delete;
+  PdfSpool& operator=(const PdfSpool&) = delete;
+
+  Canvas& SheetCanvas();
+  void NewPage();
+  // Whether anything was drawn on any sheet.
+  bool Drawn() const;
+  const std::string& Path() const;
+
+  // Ends the PDF and gives up the file: the caller owns it now.
+  void Finish();
+  // Ends the PDF and removes its file.
+  void Discard();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "gfx/canvas.h"
+#include "gfx/geometry.h"
+#include "gfx/reference_device.h"
+#include "print/page_geometry.h"
+
+namespace kelvane {
+
+// A printer as the print preview drives it: a job of sheets drawn one after
+// another on SheetCanvas(), in dots of the printable area ((0, 0) is the
+// printable area's top-left corner).
+//
+// BeginDoc starts a job and its first sheet; NewPage ends the current sheet and
+// begins the next; EndDoc ends the job and hands it to the printer; Abort
+// throws the running job away so that nothing of it is printed. The title and
+// the number of copies are read when the job begins.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+
+  // The name the print dialog shows: the CUPS queue, or what a PDF printer is.
+  virtual std::string Name() const = 0;
+
+  virtual bool Printing() const = 0;
+  // Throws Error("Printing in progress") while a job runs.
+  virtual void BeginDoc() = 0;
+  // Throws Error("Printer is not printing") when no job runs.
+  virtual void NewPage() = 0;
+  // Throws Error("Printer is not printing") when no job runs. When handing the
+  // job over fails, the job is gone, the printer no longer prints, and the
+  // error says why.
+  virtual void EndDoc() = 0;
+  // Does nothing when no job runs.
+  virtual void Abort() = 0;
+
+  // The current sheet's canvas; valid until the sheet ends. Throws
+  // Error("Printer is not printing") when no job runs.
+  virtual Canvas& SheetCanvas() = 0;
+
+  virtual PageGeometry Geometry() const = 0;
+
+  std::string Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+  int Copies() const { return copies_; }
+  // Fewer than one copy is one copy.
+  void SetCopies(int copies) { copies_ = copies < 1 ? 1 : copies; }
+
+  int PageWidth() const { return Geometry().printable.cx; }
+  int PageHeight() const { return Geometry().printable.cy; }
+  int DpiX() const { return Geometry().dpiX; }
+  int DpiY() const { return Geometry().dpiY; }
+  Size PhysPageSize() const { return Geometry().sheet; }
+  Point PrintOffset() const { return Geometry().offset; }
+  // The device that pages for this printer are recorded against: its
+  // resolution and printable area.
+  ReferenceDevice Device() const;
+
+ protected:
+  // Puts a sheet canvas in its starting state for this printer: the default
+  // 10-point font at the printer's vertical resolution, default pen and brush.
+  void ResetSheetCanvas(Canvas& canvas) const;
+
+ private:
+  std::string title_;
+  int copies_ = 1;
+};
+
+inline constexpr const char* NotPrintingMessage = "Printer is not printing";
+inline constexpr const char* PrintingInProgressMessage = "Printing in progress";
+
+}  // namespace kelvane

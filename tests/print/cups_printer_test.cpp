@@ -1,0 +1,178 @@
+#include "print/cups_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+#include "gfx/qt/gui_application.h"
+#include "print/current_printer.h"
+#include "tests/print/support/cups_fixture.h"
+#include "tests/print/support/pdf_check.h"
+#include "text/error.h"
+
+namespace kelvane {
+namespace {
+
+using test::CupsPdfQueue;
+
+// One scheduler and queue for the whole program (ctest runs it as one test).
+// When they cannot be set up, every test fails with the reason.
+class CupsPrinterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    try {
+      queue = std::make_unique<CupsPdfQueue>();
+    } catch (const std::runtime_error& error) {
+      setupError = error.what();
+    }
+  }
+  static void TearDownTestSuite() { queue.reset(); }
+
+  void SetUp() override {
+    // Starting a scheduler and adding a queue take root (CI runs as root); a
+    // developer's own account cannot, and is told so.
+    if (!queue && geteuid() != 0) GTEST_SKIP() << "needs root to run cupsd: " << setupError;
+    if (!queue) FAIL() << "no CUPS queue to print to: " << setupError;
+    EnsureGuiApplication();
+  }
+
+  static std::unique_ptr<CupsPdfQueue> queue;
+  static std::string setupError;
+  test::TempFolder spool;
+  test::EnvGuard tmpdir{"TMPDIR", spool.Path().c_str()};
+};
+
+std::unique_ptr<CupsPdfQueue> CupsPrinterTest::queue;
+std::string CupsPrinterTest::setupError;
+
+
+void ExpectNear(const Rect& actual, const Rect& expected) {
+  EXPECT_NEAR(actual.left, expected.left, 1);
+  EXPECT_NEAR(actual.top, expected.top, 1);
+  EXPECT_NEAR(actual.right, expected.right, 1);
+  EXPECT_NEAR(actual.bottom, expected.bottom, 1);
+}
+
+TEST_F(CupsPrinterTest, TakesItsGeometryFromTheQueue) {
+  // The cups-pdf driver's defaults: 300 dpi, Letter, no unprintable margin.
+  CupsPrinter printer(CupsPdfQueue::Name);
+  EXPECT_EQ(printer.Name(), CupsPdfQueue::Name);
+  EXPECT_EQ(printer.DpiX(), 300);
+  EXPECT_EQ(printer.DpiY(), 300);
+  EXPECT_EQ(printer.PhysPageSize(), (Size{2550, 3300}));
+  EXPECT_EQ(printer.PrintOffset(), (Point{0, 0}));
+  EXPECT_EQ(printer.PageWidth(), 2550);
+  EXPECT_EQ(printer.PageHeight(), 3300);
+  EXPECT_EQ(printer.Device().pixels, (Size{2550, 3300}));
+}
+
+TEST_F(CupsPrinterTest, FindsQueuesByName) {
+  const std::vector<std::string> installed = InstalledPrinters();
+  EXPECT_NE(std::find(installed.begin(), installed.end(), CupsPdfQueue::Name), installed.end());
+  const std::unique_ptr<Printer> printer = MakePrinter(CupsPdfQueue::Name);
+  EXPECT_EQ(printer->Name(), CupsPdfQueue::Name);
+  EXPECT_EQ(printer->PhysPageSize(), (Size{2550, 3300}));
+  try {
+    MakePrinter("KelvaneNoSuchQueue");
+    ADD_FAILURE() << "a queue that does not exist";
+  } catch (const Error& error) {
+    EXPECT_NE(std::string(error.what()).find("KelvaneNoSuchQueue"), std::string::npos)
+        << error.what();
+  }
+}
+
+// Sheet 1: a filled rectangle and a line; sheet 2: another rectangle. cups-pdf
+// rebuilds the document, so the check is on the picture it prints.
+TEST_F(CupsPrinterTest, PrintsTwoSheetsWhereTheyWereDrawn) {
+  CupsPrinter printer(CupsPdfQueue::Name);
+  printer.SetTitle("Kelvane chart 275 gal");
+  const std::set<std::string> before = queue->OutputFiles();
+  printer.BeginDoc();
+  Canvas& canvas = printer.SheetCanvas();
+  canvas.brush.color = Black;
+  const Rect box{300, 450, 600, 900};
+  canvas.FillRect(box);
+  canvas.pen.Width = 3;
+  canvas.Line({300, 1500}, {1200, 1500});
+  printer.NewPage();
+  const Rect second{1500, 2400, 2100, 3000};
+  printer.SheetCanvas().FillRect(second);
+  printer.EndDoc();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_TRUE(spool.Files().empty() || spool.Files() == std::vector<std::string>{"runtime-root"});
+  ASSERT_GT(printer.LastJobId(), 0);
+  EXPECT_EQ(queue->JobTitle(printer.LastJobId()), "Kelvane chart 275 gal");
+
+  const std::string pdf = queue->WaitForOutput(printer.LastJobId(), before);
+  const test::PdfInfo info = test::ReadPdfInfo(pdf);
+  EXPECT_EQ(info.pages, 2);
+  EXPECT_NEAR(info.widthPt, 612, 0.5);
+  EXPECT_NEAR(info.heightPt, 792, 0.5);
+
+  const test::GrayPage first = test::RenderPage(pdf, 1, 300, 300);
+  ExpectNear(test::InkBox(first, {0, 0, 1000, 1200}), box);
+  const Rect lineBox = test::InkBox(first, {200, 1400, 1400, 1600});
+  EXPECT_NEAR(lineBox.left, 300, 2);
+  EXPECT_NEAR(lineBox.right, 1200, 2);
+  EXPECT_NEAR((lineBox.top + lineBox.bottom) / 2.0, 1500, 2);
+  const test::GrayPage last = test::RenderPage(pdf, 2, 300, 300);
+  ExpectNear(test::InkBox(last, {0, 0, last.width, last.height}), second);
+}
+
+TEST_F(CupsPrinterTest, AbortedOrBlankJobNeverReachesCups) {
+  const std::vector<int> jobsBefore = queue->CompletedJobs();
+  const std::set<std::string> before = queue->OutputFiles();
+  CupsPrinter printer(CupsPdfQueue::Name);
+
+  printer.BeginDoc();
+  printer.SheetCanvas().FillRect({0, 0, 300, 300});
+  printer.NewPage();
+  printer.Abort();
+  EXPECT_FALSE(printer.Printing());
+  printer.BeginDoc();  // nothing drawn on any sheet
+  printer.NewPage();
+  printer.EndDoc();
+  EXPECT_EQ(printer.LastJobId(), 0);
+
+  // A real job after them is the only one CUPS gets.
+  printer.BeginDoc();
+  printer.SheetCanvas().FillRect({0, 0, 300, 300});
+  printer.EndDoc();
+  const std::string pdf = queue->WaitForOutput(printer.LastJobId(), before);
+  std::vector<int> jobsAfter = queue->CompletedJobs();
+  EXPECT_EQ(jobsAfter.size(), jobsBefore.size() + 1);
+  EXPECT_EQ(queue->OutputFiles().size(), before.size() + 1);
+  EXPECT_EQ(test::ReadPdfInfo(pdf).pages, 1);
+}
+
+TEST_F(CupsPrinterTest, RefusedJobIsAnErrorWithCupsMessage) {
+  CupsPrinter printer(CupsPdfQueue::Name);
+  queue->Reject();
+  printer.BeginDoc();
+  printer.SheetCanvas().FillRect({0, 0, 300, 300});
+  std::optional<std::string> message;
+  try {
+    printer.EndDoc();
+  } catch (const Error& error) {
+    message = error.what();
+  }
+  queue->Accept();
+  ASSERT_TRUE(message) << "a queue that refuses jobs took one";
+  EXPECT_NE(message->find(CupsPdfQueue::Name), std::string::npos) << *message;
+  EXPECT_NE(message->find("not accepting jobs"), std::string::npos) << *message;
+  EXPECT_FALSE(printer.Printing());
+  for (const std::string& name : spool.Files()) {
+    EXPECT_EQ(name.rfind("kelvane3-spool-", 0), std::string::npos) << "spool left: " << name;
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

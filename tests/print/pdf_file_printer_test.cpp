@@ -1,0 +1,217 @@
+#include "print/pdf_file_printer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/qt/gui_application.h"
+#include "tests/print/support/pdf_check.h"
+#include "text/error.h"
+
+namespace kelvane {
+namespace {
+
+using test::EnvGuard;
+using test::InkBox;
+using test::ReadPdfInfo;
+using test::RenderPage;
+using test::TempFolder;
+
+// Each test spools into a folder of its own, so that a spool left behind shows.
+class PdfFilePrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureGuiApplication(); }
+
+  // The spool files in the spool folder (Qt may put its runtime folder there).
+  std::vector<std::string> SpoolFiles() const {
+    std::vector<std::string> files;
+    for (const std::string& name : spool.Files()) {
+      if (name.rfind("kelvane3-spool-", 0) == 0) files.push_back(name);
+    }
+    return files;
+  }
+
+  std::string Target(const std::string& name = "out.pdf") const { return output.Path() + "/" + name; }
+
+  TempFolder spool;
+  TempFolder output;
+  EnvGuard tmpdir{"TMPDIR", spool.Path().c_str()};
+};
+
+struct GeometryCase {
+  const char* name;
+  PageGeometry geometry;
+  double widthPt, heightPt;
+};
+
+const GeometryCase GeometryCases[] = {
+    {"Letter at 600 dpi, 1/6-inch margins", PageGeometry{}, 612, 792},
+    {"A4 at 600 dpi", PageGeometry::FromMargins(600, 600, {4961, 7016}, 100, 100, 100, 100),
+     595.32, 841.92},
+    {"Letter at 300 dpi without margins", PageGeometry::FromMargins(300, 300, {2550, 3300}, 0, 0, 0, 0),
+     612, 792},
+    {"landscape Letter, uneven margins",
+     PageGeometry::FromMargins(600, 600, {6600, 5100}, 150, 50, 100, 200), 792, 612},
+    {"600 x 300 dpi", PageGeometry::FromMargins(600, 300, {5100, 3300}, 60, 30, 90, 45), 612, 792},
+};
+
+void ExpectNear(const Rect& actual, const Rect& expected) {
+  EXPECT_NEAR(actual.left, expected.left, 1);
+  EXPECT_NEAR(actual.top, expected.top, 1);
+  EXPECT_NEAR(actual.right, expected.right, 1);
+  EXPECT_NEAR(actual.bottom, expected.bottom, 1);
+}
+
+Rect Shifted(const Rect& r, Point by) {
+  return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
+}
+
+// Sheet 1: a filled rectangle from half an inch to an inch into the printable
+// area; sheet 2: a one-dot line two inches down, from two to three inches
+// across. On the rendered sheet all ink must lie there, moved by the offset.
+TEST_F(PdfFilePrinterTest, PutsInkOnThePrintersDots) {
+  for (const GeometryCase& c : GeometryCases) {
+    SCOPED_TRACE(c.name);
+    const PageGeometry& g = c.geometry;
+    PdfFilePrinter printer(g, Target());
+    printer.SetTitle("Capacity chart");
+    printer.BeginDoc();
+    const Rect box{g.dpiX / 2, g.dpiY / 2, g.dpiX, g.dpiY};
+    printer.SheetCanvas().brush.color = Black;
+    printer.SheetCanvas().FillRect(box);
+    printer.NewPage();
+    printer.SheetCanvas().Line({2 * g.dpiX, 2 * g.dpiY}, {3 * g.dpiX, 2 * g.dpiY});
+    printer.EndDoc();
+    EXPECT_FALSE(printer.Printing());
+
+    const test::PdfInfo info = ReadPdfInfo(Target());
+    EXPECT_EQ(info.pages, 2);
+    EXPECT_NEAR(info.widthPt, c.widthPt, 0.5);
+    EXPECT_NEAR(info.heightPt, c.heightPt, 0.5);
+    EXPECT_EQ(info.title, "Capacity chart");
+
+    const Rect whole{0, 0, g.sheet.cx, g.sheet.cy};
+    const test::GrayPage first = RenderPage(Target(), 1, g.dpiX, g.dpiY);
+    // Qt writes PDF pages in whole points: the sheet may be a point smaller.
+    ASSERT_NEAR(first.width, g.sheet.cx, g.dpiX / 72 + 1);
+    ASSERT_NEAR(first.height, g.sheet.cy, g.dpiY / 72 + 1);
+    ExpectNear(InkBox(first, whole), Shifted(box, g.offset));
+    const test::GrayPage second = RenderPage(Target(), 2, g.dpiX, g.dpiY);
+    // A one-dot line leaves out its last dot.
+    const Rect line{2 * g.dpiX, 2 * g.dpiY, 3 * g.dpiX, 2 * g.dpiY + 1};
+    ExpectNear(InkBox(second, whole), Shifted(line, g.offset));
+    EXPECT_TRUE(SpoolFiles().empty());
+  }
+}
+
+TEST_F(PdfFilePrinterTest, InksNothingOutsideThePrintableArea) {
+  const PageGeometry g = PageGeometry::FromMargins(600, 600, {5100, 6600}, 100, 150, 200, 250);
+  PdfFilePrinter printer(g, Target());
+  printer.BeginDoc();
+  printer.SheetCanvas().brush.color = Black;
+  printer.SheetCanvas().FillRect({-1000, -1000, 10000, 10000});
+  printer.NewPage();  // the limit holds on every sheet
+  printer.SheetCanvas().SetClip({});
+  printer.SheetCanvas().FillRect({-1000, -1000, 10000, 10000});
+  printer.EndDoc();
+  const Rect printable = Shifted({0, 0, g.printable.cx, g.printable.cy}, g.offset);
+  for (const int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    const test::GrayPage sheet = RenderPage(Target(), page, 600, 600);
+    ExpectNear(InkBox(sheet, {0, 0, sheet.width, sheet.height}), printable);
+  }
+}
+
+TEST_F(PdfFilePrinterTest, AbortedJobLeavesNoFileAndNoSpool) {
+  PdfFilePrinter printer(PageGeometry{}, Target());
+  printer.BeginDoc();
+  printer.SheetCanvas().FillRect({0, 0, 100, 100});
+  printer.NewPage();
+  EXPECT_EQ(SpoolFiles().size(), 1u) << "the job is spooled while it runs";
+  printer.Abort();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_TRUE(SpoolFiles().empty());
+  EXPECT_TRUE(output.Files().empty());
+  EXPECT_THROW(printer.EndDoc(), Error);
+
+  {  // a printer that goes away in the middle of a job takes its spool along
+    PdfFilePrinter leaving(PageGeometry{}, Target());
+    leaving.BeginDoc();
+    leaving.SheetCanvas().FillRect({0, 0, 100, 100});
+  }
+  EXPECT_TRUE(SpoolFiles().empty());
+  EXPECT_TRUE(output.Files().empty());
+}
+
+TEST_F(PdfFilePrinterTest, ReplacesTheTargetOnlyWhenTheJobEnds) {
+  {
+    std::ofstream old(Target());
+    old << "an older chart";
+  }
+  PdfFilePrinter printer(PageGeometry{}, Target());
+  printer.BeginDoc();
+  printer.Abort();
+  EXPECT_EQ(std::filesystem::file_size(Target()), 14u) << "an aborted job keeps the old file";
+  printer.BeginDoc();
+  printer.EndDoc();
+  EXPECT_EQ(ReadPdfInfo(Target()).pages, 1) << "a job with nothing drawn is still a page";
+}
+
+TEST_F(PdfFilePrinterTest, UnwritableTargetIsAnErrorNamingIt) {
+  const std::string target = output.Path() + "/no such folder/chart.pdf";
+  PdfFilePrinter printer(PageGeometry{}, target);
+  printer.BeginDoc();
+  try {
+    printer.EndDoc();
+    ADD_FAILURE() << "EndDoc wrote to a missing folder";
+  } catch (const Error& error) {
+    EXPECT_NE(std::string(error.what()).find(target), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_TRUE(SpoolFiles().empty());
+  printer.SetTarget(Target());
+  printer.BeginDoc();
+  printer.EndDoc();
+  EXPECT_EQ(ReadPdfInfo(Target()).pages, 1) << "the printer works on after the failure";
+}
+
+TEST_F(PdfFilePrinterTest, MovesTheSpoolAcrossFileSystems) {
+  // /dev/shm is a file system of its own on most machines: the spool is
+  // copied to the target, then removed.
+  const std::string shmSpool = "/dev/shm/kelvane3-print-test-" + std::to_string(getpid());
+  std::filesystem::create_directories(shmSpool);
+  const EnvGuard shm("TMPDIR", shmSpool.c_str());
+  PdfFilePrinter printer(PageGeometry{}, Target());
+  printer.BeginDoc();
+  printer.NewPage();
+  printer.EndDoc();
+  EXPECT_EQ(ReadPdfInfo(Target()).pages, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(shmSpool));
+  std::filesystem::remove_all(shmSpool);
+}
+
+TEST_F(PdfFilePrinterTest, RefusesCallsOutOfOrder) {
+  PdfFilePrinter printer(PageGeometry{}, Target());
+  EXPECT_THROW(printer.NewPage(), Error);
+  EXPECT_THROW(printer.SheetCanvas(), Error);
+  try {
+    printer.EndDoc();
+    ADD_FAILURE() << "EndDoc without a job";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "Printer is not printing");
+  }
+  printer.Abort();
+  printer.BeginDoc();
+  EXPECT_THROW(printer.BeginDoc(), Error);
+  EXPECT_TRUE(printer.Printing());
+  printer.EndDoc();
+  EXPECT_TRUE(std::filesystem::exists(Target()));
+}
+
+}  // namespace
+}  // namespace kelvane

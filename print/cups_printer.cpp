@@ -97,44 +97,9 @@ CupsPrinter::CupsPrinter(const std::string& name)
 
 CupsPrinter::~CupsPrinter() = default;
 
-void CupsPrinter::BeginDoc() {
-  if (spool_) throw Error(PrintingInProgressMessage);
-  spool_ = std::make_unique<PdfSpool>(geometry_, Title());
-  ResetSheetCanvas(spool_->SheetCanvas());
-  titleOfJob_ = Title();
-  copiesOfJob_ = Copies();
-}
-
-void CupsPrinter::NewPage() {
-  if (!spool_) throw Error(NotPrintingMessage);
-  spool_->NewPage();
-}
-
-void CupsPrinter::EndDoc() {
-  if (!spool_) throw Error(NotPrintingMessage);
-  const std::unique_ptr<PdfSpool> spool = std::move(spool_);
-  spool->Finish();
-  try {
-    if (spool->Drawn()) Submit(spool->Path());
-  } catch (const Error&) {
-    spool->Discard();
-    throw;
-  }
-  spool->Discard();
-}
-
-void CupsPrinter::Abort() {
-  if (!spool_) return;
-  spool_->Discard();
-  spool_.reset();
-}
-
-Canvas& CupsPrinter::SheetCanvas() {
-  if (!spool_) throw Error(NotPrintingMessage);
-  return spool_->SheetCanvas();
-}
-
-void CupsPrinter::Submit(const std::string& pdfPath) {
+void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int copies) {
+  if (!spool.Drawn()) return;
+  const std::string& pdfPath = spool.Path();
   Destination& d = *destination_;
   if (d.info == nullptr) d.info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
   if (d.info == nullptr) throw Error("Cannot print on " + name_ + ": " + CupsMessage());
@@ -143,13 +108,13 @@ void CupsPrinter::Submit(const std::string& pdfPath) {
   if (!pdf) throw Error("Cannot read the print spool file " + pdfPath);
 
   cups_option_t* options = nullptr;
-  int optionCount = cupsAddIntegerOption("copies", copiesOfJob_, 0, &options);
+  int optionCount = cupsAddIntegerOption("copies", copies, 0, &options);
   if (d.hasMedia) {
     optionCount = cupsAddDestMediaOptions(CUPS_HTTP_DEFAULT, d.dest, d.info, 0, &d.media,
                                           optionCount, &options);
   }
   // CUPS names a job without a title itself.
-  const char* title = titleOfJob_.empty() ? nullptr : titleOfJob_.c_str();
+  const char* title = jobTitle.empty() ? nullptr : jobTitle.c_str();
   int jobId = 0;
   const ipp_status_t created = cupsCreateDestJob(CUPS_HTTP_DEFAULT, d.dest, d.info, &jobId, title,
                                                  optionCount, options);

@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "print/pdf_spool.h"
-#include "print/printer.h"
+#include "print/spool_printer.h"
 
 namespace kelvane {
 
@@ -13,7 +12,7 @@ namespace kelvane {
 // is spooled to a PDF file and handed to CUPS as one application/pdf document
 // when it ends, with the copies, the paper and the title as document name;
 // an aborted job, or one on which nothing was drawn, never reaches CUPS.
-class CupsPrinter : public Printer {
+class CupsPrinter : public SpoolPrinter {
  public:
   // `name` is a queue, or queue/instance. Throws Error naming it when CUPS
   // knows no such destination.
@@ -21,28 +20,19 @@ class CupsPrinter : public Printer {
   ~CupsPrinter() override;
 
   std::string Name() const override { return name_; }
-  bool Printing() const override { return spool_ != nullptr; }
-  void BeginDoc() override;
-  void NewPage() override;
-  // Throws Error with CUPS's own message when the job cannot be handed over.
-  void EndDoc() override;
-  void Abort() override;
-  Canvas& SheetCanvas() override;
   PageGeometry Geometry() const override { return geometry_; }
 
   // The CUPS job id of the last job handed over, 0 before the first.
   int LastJobId() const { return lastJobId_; }
 
  private:
-  void Submit(const std::string& pdfPath);
+  // Throws Error with CUPS's own message when the job cannot be handed over.
+  void HandOver(PdfSpool& spool, const std::string& jobTitle, int copies) override;
 
   struct Destination;
   std::string name_;
   std::unique_ptr<Destination> destination_;
   PageGeometry geometry_;
-  std::unique_ptr<PdfSpool> spool_;
-  int copiesOfJob_ = 1;
-  std::string titleOfJob_;
   int lastJobId_ = 0;
 };
 

@@ -31,41 +31,18 @@ void MoveFile(const std::filesystem::path& from, const std::filesystem::path& to
 PdfFilePrinter::PdfFilePrinter(const PageGeometry& geometry, const std::string& target)
     : geometry_(geometry), target_(target) {}
 
-PdfFilePrinter::~PdfFilePrinter() = default;
-
-void PdfFilePrinter::BeginDoc() {
-  if (spool_) throw Error(PrintingInProgressMessage);
-  spool_ = std::make_unique<PdfSpool>(geometry_, Title());
-  ResetSheetCanvas(spool_->SheetCanvas());
-}
-
-void PdfFilePrinter::NewPage() {
-  if (!spool_) throw Error(NotPrintingMessage);
-  spool_->NewPage();
-}
-
 void PdfFilePrinter::EndDoc() {
-  if (!spool_) throw Error(NotPrintingMessage);
-  const std::unique_ptr<PdfSpool> spool = std::move(spool_);
-  if (target_.empty()) throw Error("No file to print to");
-  spool->Finish();
-  try {
-    MoveFile(spool->Path(), target_);
-  } catch (const Error&) {
-    spool->Discard();
-    throw;
+  // Checked before the PDF is finished, so that this is the error a job
+  // without a target always gets.
+  if (Printing() && target_.empty()) {
+    Abort();
+    throw Error("No file to print to");
   }
+  SpoolPrinter::EndDoc();
 }
 
-void PdfFilePrinter::Abort() {
-  if (!spool_) return;
-  spool_->Discard();
-  spool_.reset();
-}
-
-Canvas& PdfFilePrinter::SheetCanvas() {
-  if (!spool_) throw Error(NotPrintingMessage);
-  return spool_->SheetCanvas();
+void PdfFilePrinter::HandOver(PdfSpool& spool, const std::string&, int) {
+  MoveFile(spool.Path(), target_);
 }
 
 }  // namespace kelvane

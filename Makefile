@@ -15,9 +15,15 @@ $(BUILD)/CMakeCache.txt:
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Until the main window exists, the chart of the first preset as text.
+# The program's windows; with no display to show them on, the chart of the
+# first preset as text.
 run: build
-	$(BUILD)/app/kelvane3-cli chart "42.5x26.5x65 (275 gal Vertical)"
+	@if scripts/display_available; then \
+	  $(BUILD)/app/kelvane3; \
+	else \
+	  echo "No display available: showing the chart of the first preset as text instead."; \
+	  $(BUILD)/app/kelvane3-cli chart "42.5x26.5x65 (275 gal Vertical)"; \
+	fi
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -83,14 +83,7 @@ std::optional<double> ParseFloat(std::string_view text, Separators separators) {
   return value;
 }
 
-}  // namespace
-
-double StrToFloat(std::string_view text, Separators separators) {
-  if (const auto value = ParseFloat(text, separators)) return *value;
-  throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
-}
-
-int StrToInt(std::string_view text) {
+std::optional<int> ParseInt(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -111,10 +104,24 @@ int StrToInt(std::string_view text) {
   }
   if (negative) value = -value;
   if (!anyDigit || i != text.size() || !inRange || value > INT_MAX || value < INT_MIN) {
-    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return std::nullopt;
   }
   return static_cast<int>(value);
 }
+
+}  // namespace
+
+double StrToFloat(std::string_view text, Separators separators) {
+  if (const auto value = ParseFloat(text, separators)) return *value;
+  throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+int StrToInt(std::string_view text) {
+  if (const auto value = ParseInt(text)) return *value;
+  throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+int StrToIntDef(std::string_view text, int fallback) { return ParseInt(text).value_or(fallback); }
 
 std::string_view Trim(std::string_view text) {
   std::size_t first = 0;

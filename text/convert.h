@@ -23,6 +23,9 @@ double StrToFloat(std::string_view text, Separators separators = Separators::Use
 // ConvertError "'<text>' is not a valid integer value".
 int StrToInt(std::string_view text);
 
+// The same conversion, returning fallback when StrToInt would throw.
+int StrToIntDef(std::string_view text, int fallback);
+
 // Removes from both ends every character whose code is at most that of the blank.
 std::string_view Trim(std::string_view text);
 

@@ -1,0 +1,44 @@
+// Start-up of the desktop program kelvane3: the decimal separator, the
+// application object, the main window and the tank dialog, the event loop.
+
+#include <cstdio>
+#include <exception>
+
+#include <QIcon>
+#include <QString>
+
+#include "app/kelvane_application.h"
+#include "app/screenshots.h"
+#include "text/number_settings.h"
+#include "ui/U_DefineTank.h"
+#include "ui/U_Kelvane3.h"
+#include "ui/user_dialogs.h"
+
+int main(int argc, char** argv) {
+  using namespace kelvane;
+  // Read once: every conversion of the run uses this separator.
+  SetNumberSettings(NumberSettingsFromLocale());
+
+  KelvaneApplication application(argc, argv);
+  application.setWindowIcon(QIcon(":/icons/kelvane3.png"));
+
+  try {
+    // Its creation builds the chart of the first preset.
+    TForm1 Form1;
+    // Hidden until the edit and add commands show it.
+    TDefineTankDlg DefineTankDlg(&Form1);
+    Form1.SetDefineTankDlg(&DefineTankDlg);
+
+    Form1.show();
+    if (const QString folder = qEnvironmentVariable("KELVANE_SCREENSHOT"); !folder.isEmpty()) {
+      ScheduleScreenshots(Form1, folder);
+    }
+    // Form1 is the only window that counts for quitting: closing it ends the
+    // program, the hidden dialog does not keep it alive.
+    return application.exec();
+  } catch (const std::exception& error) {
+    // Only start-up itself can get here; the event loop's errors stop in notify().
+    Dialogs().ShowError(error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+class TForm1;
+
+// For scripts/screenshots only, never in normal use: once the event loop runs,
+// saves the main window as FOLDER/main-window.png, then opens the tank dialog
+// as "Edit this tank" does, saves it as FOLDER/define-tank.png, closes it and
+// ends the program (exit status 1 when a file cannot be written). Start-up
+// calls it when the environment variable KELVANE_SCREENSHOT names the folder.
+void ScheduleScreenshots(TForm1& form1, const QString& folder);
+
+}  // namespace kelvane

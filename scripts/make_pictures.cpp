@@ -1,0 +1,383 @@
+// Draws the three designed tank pictures and writes them as JPEG files:
+//   tank_vertical.jpg  an oval tank standing upright on four legs
+//   tank_flat.jpg      the same kind of tank lying on its side, on four legs
+//   tank_round.jpg     a horizontal cylinder seen from one end, on two saddles
+// and the program's icon, kelvane3.svg and the same drawing as kelvane3.png
+// (256 × 256): an upright oval tank, part full of oil, with a dipstick scale.
+// Usage: make_pictures PICTURE_FOLDER ICON_FOLDER (scripts/make_pictures builds
+// and runs it).
+//
+// Each tank is an oblique sketch: the end face is drawn flat, the body runs off
+// behind it along one depth vector, so the body's outline is the convex hull of
+// the front and back faces.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+const QColor Paper(251, 251, 248);
+const QColor Ink(34, 42, 54);
+const QColor BodyFill(226, 232, 238);
+const QColor FaceFill(243, 246, 249);
+
+constexpr double OutlineWidth = 2.4;
+constexpr double DetailWidth = 1.3;
+constexpr int JpegQuality = 95;
+
+// An end face: a stadium (two half circles joined by straight sides) or a
+// circle, centred on `centre`. `outline` runs once around it; `normals` holds
+// the outward normal at each outline point.
+struct Face {
+  std::vector<QPointF> outline;
+  std::vector<QPointF> normals;
+};
+
+Face Stadium(QPointF centre, double width, double height) {
+  Face face;
+  const int steps = 48;
+  const double pi = std::numbers::pi;
+  const bool upright = height >= width;
+  const double r = (upright ? width : height) / 2;
+  const double straight = (upright ? height : width) / 2 - r;
+  // Two half circles, each traced over half a turn (y grows downwards):
+  // upright, the top one from the left, then the bottom one from the right;
+  // lying, the right one from the top, then the left one from the bottom.
+  // Joining them gives the straight sides.
+  const QPointF hubs[2] = {upright ? QPointF(0, -straight) : QPointF(straight, 0),
+                           upright ? QPointF(0, straight) : QPointF(-straight, 0)};
+  const double starts[2] = {upright ? pi : -pi / 2, upright ? 0.0 : pi / 2};
+  for (int end = 0; end < 2; ++end) {
+    for (int i = 0; i <= steps; ++i) {
+      const double a = starts[end] + pi * i / steps;
+      const QPointF normal(std::cos(a), std::sin(a));
+      face.normals.push_back(normal);
+      face.outline.push_back(centre + hubs[end] + r * normal);
+    }
+  }
+  return face;
+}
+
+Face Circle(QPointF centre, double radius) {
+  Face face;
+  const int steps = 96;
+  for (int i = 0; i < steps; ++i) {
+    const double a = 2 * std::numbers::pi * i / steps;
+    const QPointF n(std::cos(a), std::sin(a));
+    face.normals.push_back(n);
+    face.outline.push_back(centre + radius * n);
+  }
+  return face;
+}
+
+double Cross(QPointF o, QPointF a, QPointF b) {
+  return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+double Dot(QPointF a, QPointF b) { return a.x() * b.x() + a.y() * b.y(); }
+
+QPolygonF ConvexHull(std::vector<QPointF> points) {
+  std::sort(points.begin(), points.end(), [](QPointF a, QPointF b) {
+    return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+  });
+  std::vector<QPointF> hull(2 * points.size());
+  std::size_t k = 0;
+  for (const QPointF& p : points) {
+    while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    hull[k++] = p;
+  }
+  for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k - 1);
+  return QPolygonF(QList<QPointF>(hull.begin(), hull.end()));
+}
+
+QPolygonF Polygon(const std::vector<QPointF>& points, QPointF shift = {}) {
+  QPolygonF polygon;
+  for (const QPointF& p : points) polygon << p + shift;
+  return polygon;
+}
+
+QPen Pen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
+  QPen pen(colour, width, style, Qt::RoundCap, Qt::RoundJoin);
+  return pen;
+}
+
+// The lowest point of a face's outline at the column x (the face is convex).
+double BottomAt(const Face& face, double x) {
+  double bottom = -1e9;
+  for (std::size_t i = 0; i + 1 < face.outline.size(); ++i) {
+    const QPointF a = face.outline[i], b = face.outline[i + 1];
+    if ((a.x() - x) * (b.x() - x) <= 0 && a.x() != b.x()) {
+      bottom = std::max(bottom, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    }
+  }
+  return bottom;
+}
+
+// A pipe leg under the face's column x, set back by `at` along the body; its
+// foot stands on the ground, which recedes with the depth like the body.
+void DrawLeg(QPainter& p, const Face& front, QPointF depth, double x, double at, double groundY) {
+  const double thickness = 5;
+  const QPointF top = QPointF(x, BottomAt(front, x) - 2) + at * depth;
+  const double footY = groundY + at * depth.y();
+  p.setPen(Pen(Ink, DetailWidth + 0.4));
+  p.setBrush(BodyFill);
+  p.drawRect(QRectF(top.x() - thickness / 2, top.y(), thickness, footY - top.y() - 2));
+  p.setBrush(Ink);
+  p.drawRect(QRectF(top.x() - thickness * 1.4, footY - 3, thickness * 2.8, 3));
+}
+
+// The body of a tank: the face swept along `depth`, outlined, with the seam
+// lines drawn where the surface turns towards the viewer.
+void DrawBody(QPainter& p, const Face& front, QPointF depth, const std::vector<int>& seams) {
+  std::vector<QPointF> both = front.outline;
+  for (const QPointF& q : front.outline) both.push_back(q + depth);
+  p.setPen(Pen(Ink, OutlineWidth));
+  p.setBrush(BodyFill);
+  p.drawPolygon(ConvexHull(both));
+
+  p.setPen(Pen(Ink, DetailWidth));
+  for (int i : seams) {
+    if (Dot(front.normals[i], depth) > 0) {
+      p.drawLine(front.outline[i], front.outline[i] + depth);
+    }
+  }
+}
+
+void DrawFace(QPainter& p, const Face& face) {
+  p.setPen(Pen(Ink, OutlineWidth));
+  p.setBrush(FaceFill);
+  p.drawPolygon(Polygon(face.outline));
+}
+
+// A short upright pipe on the top of the tank (fill or vent).
+void DrawBung(QPainter& p, QPointF base, double width, double height) {
+  p.setPen(Pen(Ink, DetailWidth));
+  p.setBrush(FaceFill);
+  p.drawRect(QRectF(base.x() - width / 2, base.y() - height, width, height));
+  p.drawEllipse(QRectF(base.x() - width / 2, base.y() - height - width / 4, width, width / 2));
+}
+
+QImage NewPicture(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Paper);
+  return image;
+}
+
+// An oval tank on four pipe legs, its stadium face in front. The straight
+// sides meet the half circles at outline indices 0, 48, 49 and 97 (see
+// Stadium): those are the seams.
+QImage OvalTank(QSize size, QPointF centre, QSizeF face, QPointF depth, double groundY,
+                std::initializer_list<double> bungs) {
+  QImage image = NewPicture(size.width(), size.height());
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Face front = Stadium(centre, face.width(), face.height());
+  const double legX = face.width() * (face.width() > face.height() ? 0.36 : 0.28);
+
+  // Painted from the back: the back legs, the body, the front legs (set a
+  // little behind the face, which hides their tops), the face.
+  for (double dx : {-legX, legX}) DrawLeg(p, front, depth, centre.x() + dx, 0.82, groundY);
+  DrawBody(p, front, depth, {0, 48, 49, 97});
+  for (double dx : {-legX, legX}) DrawLeg(p, front, depth, centre.x() + dx, 0.12, groundY);
+  DrawFace(p, front);
+  const QPointF top(centre.x(), centre.y() - face.height() / 2 + 1);
+  for (double at : bungs) DrawBung(p, top + at * depth, at < 0.5 ? 9 : 7, at < 0.5 ? 8 : 6);
+  return image;
+}
+
+// Upright oval tank: tall stadium face, length running back to the right.
+QImage VerticalTank() {
+  return OvalTank({200, 155}, {52, 86}, {50, 84}, {86, -32}, 150, {0.35, 0.7});
+}
+
+// The same kind of tank on its side: wide, low stadium face.
+QImage FlatTank() {
+  return OvalTank({200, 146}, {66, 82}, {92, 54}, {72, -32}, 140, {0.4});
+}
+
+// A saddle under a round tank, set back by `at` along the body: a block whose
+// top follows the shell.
+void DrawSaddle(QPainter& p, QPointF centre, double radius, QPointF depth, double at,
+                double groundY) {
+  const QPointF hub = centre + at * depth;
+  const double half = radius * 0.6;
+  const double footY = groundY + at * depth.y();
+  QPainterPath block;
+  block.addRect(QRectF(hub.x() - half, hub.y() + radius * 0.55, 2 * half, footY - hub.y() - radius * 0.55));
+  QPainterPath shell;
+  shell.addEllipse(hub, radius, radius);
+  p.setPen(Pen(Ink, DetailWidth + 0.4));
+  p.setBrush(BodyFill);
+  p.drawPath(block.subtracted(shell));
+}
+
+// A horizontal cylinder seen from one end: the circle in front, the body
+// running back behind it, on two saddles.
+QImage RoundTank() {
+  QImage image = NewPicture(200, 141);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double radius = 44;
+  const QPointF depth(82, -28);
+  const QPointF centre(58, 78);
+  const double groundY = 136;
+  const Face front = Circle(centre, radius);
+
+  DrawSaddle(p, centre, radius, depth, 0.85, groundY);
+  DrawBody(p, front, depth, {});
+  // A girth seam half way along: the half of the ring that faces the viewer,
+  // traced from where it leaves the silhouette.
+  p.setPen(Pen(Ink, DetailWidth));
+  p.setBrush(Qt::NoBrush);
+  const std::size_t n = front.outline.size();
+  std::size_t first = 0;
+  while (!(Dot(front.normals[first], depth) > 0 && Dot(front.normals[(first + n - 1) % n], depth) <= 0)) ++first;
+  QPolygonF ring;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (first + k) % n;
+    if (Dot(front.normals[i], depth) <= 0) break;
+    ring << front.outline[i] + depth * 0.5;
+  }
+  p.drawPolyline(ring);
+  DrawSaddle(p, centre, radius, depth, 0.15, groundY);
+  DrawFace(p, front);
+  // A small inspection boss in the middle of the end.
+  p.setPen(Pen(Ink, DetailWidth));
+  p.drawEllipse(centre, 6, 6);
+  DrawBung(p, QPointF(centre.x(), centre.y() - radius + 1) + depth * 0.5, 9, 8);
+  return image;
+}
+
+// The icon, in a 256 × 256 square. One list of shapes gives both the SVG text
+// and the painter's drawing, so the two files show the same picture.
+struct IconShapes {
+  QRectF tile{8, 8, 240, 240};
+  double tileRadius = 44;
+  QRectF tank{70, 30, 116, 168};  // a stadium: the radius is half the width
+  double oilTop = 122;
+  double outline = 10;
+  QRectF legs[2] = {{88, 196, 12, 30}, {156, 196, 12, 30}};
+  double ticksLeft = 84, ticksRight = 102;
+  double tickYs[5] = {62, 90, 118, 146, 174};
+  double tickWidth = 6;
+};
+
+const char* TileColour = "#2d4a66";
+const char* OilColour = "#e8a33a";
+const char* LineColour = "#ffffff";
+
+QString IconSvg() {
+  const IconShapes k;
+  const double r = k.tank.width() / 2;
+  QString svg;
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
+  svg += QString("  <title>Kelvane 3</title>\n");
+  svg += QString("  <defs><clipPath id=\"inside\"><rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\"/></clipPath></defs>\n")
+             .arg(k.tank.x()).arg(k.tank.y()).arg(k.tank.width()).arg(k.tank.height()).arg(r);
+  svg += QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
+             .arg(k.tile.x()).arg(k.tile.y()).arg(k.tile.width()).arg(k.tile.height()).arg(k.tileRadius).arg(TileColour);
+  for (const QRectF& leg : k.legs) {
+    svg += QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
+               .arg(leg.x()).arg(leg.y()).arg(leg.width()).arg(leg.height()).arg(LineColour);
+  }
+  svg += QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" clip-path=\"url(#inside)\"/>\n")
+             .arg(k.tank.x()).arg(k.oilTop).arg(k.tank.width()).arg(k.tank.bottom() - k.oilTop).arg(OilColour);
+  for (double y : k.tickYs) {
+    svg += QString("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"%4\" stroke-width=\"%5\" stroke-linecap=\"round\"/>\n")
+               .arg(k.ticksLeft).arg(y).arg(k.ticksRight).arg(LineColour).arg(k.tickWidth);
+  }
+  svg += QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"none\" stroke=\"%6\" stroke-width=\"%7\"/>\n")
+             .arg(k.tank.x()).arg(k.tank.y()).arg(k.tank.width()).arg(k.tank.height()).arg(r).arg(LineColour).arg(k.outline);
+  svg += "</svg>\n";
+  return svg;
+}
+
+QImage IconImage() {
+  const IconShapes k;
+  const double r = k.tank.width() / 2;
+  QImage image(256, 256, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(TileColour));
+  p.drawRoundedRect(k.tile, k.tileRadius, k.tileRadius);
+  p.setBrush(QColor(LineColour));
+  for (const QRectF& leg : k.legs) p.drawRect(leg);
+  QPainterPath inside;
+  inside.addRoundedRect(k.tank, r, r);
+  p.save();
+  p.setClipPath(inside);
+  p.setBrush(QColor(OilColour));
+  p.drawRect(QRectF(k.tank.x(), k.oilTop, k.tank.width(), k.tank.bottom() - k.oilTop));
+  p.restore();
+  QPen tick(QColor(LineColour), k.tickWidth, Qt::SolidLine, Qt::RoundCap);
+  p.setPen(tick);
+  for (double y : k.tickYs) p.drawLine(QPointF(k.ticksLeft, y), QPointF(k.ticksRight, y));
+  p.setPen(QPen(QColor(LineColour), k.outline));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(k.tank, r, r);
+  return image;
+}
+
+bool SaveIcon(const QString& folder) {
+  const QString png = folder + "/kelvane3.png";
+  if (!IconImage().save(png, "PNG")) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(png));
+    return false;
+  }
+  const QString svgPath = folder + "/kelvane3.svg";
+  QFile svg(svgPath);
+  if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(IconSvg().toUtf8()) < 0) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(svgPath));
+    return false;
+  }
+  std::printf("%s %s\n", qPrintable(png), qPrintable(svgPath));
+  return true;
+}
+
+bool Save(const QImage& image, const QString& folder, const char* name) {
+  const QString path = folder + "/" + name;
+  if (!image.save(path, "JPEG", JpegQuality)) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s %dx%d\n", qPrintable(path), image.width(), image.height());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_pictures PICTURE_FOLDER ICON_FOLDER\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  const bool ok = Save(VerticalTank(), folder, "tank_vertical.jpg") &&
+                  Save(FlatTank(), folder, "tank_flat.jpg") &&
+                  Save(RoundTank(), folder, "tank_round.jpg") &&
+                  SaveIcon(QString::fromLocal8Bit(argv[2]));
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,447 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "gfx/jpeg.h"
+#include "tank/presets.h"
+#include "tests/support/number_settings_guard.h"
+#include "tests/support/qt_app_environment.h"
+#include "tests/support/scripted_dialogs.h"
+#include "text/error.h"
+#include "ui/U_Kelvane3.h"
+#include "ui/color_panel.h"
+#include "ui/link_label.h"
+#include "ui/picture_box.h"
+#include "ui/pictures.h"
+#include "ui/radio_group.h"
+#include "ui/string_grid_view.h"
+#include "ui/wrap_check_box.h"
+
+namespace kelvane {
+namespace {
+
+const std::string JpegFixtures = std::string(KELVANE_TEST_DATA) + "/fuzz/jpeg_fuzz/";
+const char* const CheckBoxesMessage = "Check one or both capacity type boxes";
+
+// Runs a handler as the application object's notify() does: an error that
+// escapes it goes to the error box.
+void RouteLikeNotify(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const Error& error) {
+    Dialogs().ShowError(error.what());
+  }
+}
+
+// The main window, shown offscreen, with its picture folder in a temporary
+// directory that starts empty and its boxes answered by ScriptedDialogs.
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pictures.isValid()); }
+
+  TForm1& Form() {
+    if (!form) {
+      form = std::make_unique<TForm1>(pictures.path());
+      form->show();
+    }
+    return *form;
+  }
+
+  void PutPicture(const char* fixture, const char* name) {
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(JpegFixtures + fixture),
+                            QDir(pictures.path()).filePath(name)));
+  }
+  void PutFile(const char* name, const QByteArray& bytes) {
+    QFile file(QDir(pictures.path()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  void ClickItem(int index) {
+    QRadioButton* button = Form().TankSizeGrp->Button(index);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+  }
+  void ClickBox(WrapCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+  }
+
+  std::string Cell(int col, int row) { return Form().TankGrid->Grid().Cell(col, row); }
+  std::string Label() { return Form().TankLbl->text().toStdString(); }
+  int Rows() { return Form().TankGrid->Grid().RowCount(); }
+  int Cols() { return Form().TankGrid->Grid().ColCount(); }
+
+  DecimalSeparatorGuard point{'.'};
+  ScopedScriptedDialogs dialogs;
+  QTemporaryDir pictures;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainWindowTest, StartsWithTheFirstPresetCharted) {
+  TForm1& f = Form();
+  QStringList presets;
+  for (const char* preset : PresetTanks) presets << preset;
+  EXPECT_EQ(f.TankSizeGrp->Items(), presets);
+  EXPECT_EQ(f.TankSizeGrp->ItemIndex(), 0);
+  EXPECT_TRUE(f.TankSizeGrp->Button(0)->isChecked());
+
+  EXPECT_EQ(Label(), "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
+  EXPECT_EQ(Cols(), 3);
+  EXPECT_EQ(Rows(), 44);
+  const std::vector<std::vector<std::string>> top = {
+      {"Depth", "\"Actual\"", "\"Nominal\""},
+      {"in inches", "Gallons", "Gallons"},
+  };
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(Cell(col, row), top[row][col]);
+  }
+  EXPECT_EQ(Cell(0, 2), "1\"");
+  EXPECT_EQ(Cell(0, 42), "41\"");
+  EXPECT_EQ(Cell(1, 42), " 271 ");
+  EXPECT_EQ(Cell(2, 42), " 272 ");
+  EXPECT_EQ(Cell(1, 43), " 274 ");
+  EXPECT_EQ(Cell(2, 43), " 275 ");
+  EXPECT_EQ(f.Chart().ActualCol, 1);
+  EXPECT_EQ(f.Chart().NominalCol, 2);
+  EXPECT_TRUE(f.ActualBox->Checked());
+  EXPECT_TRUE(f.ScaledBox->Checked());
+  EXPECT_TRUE(dialogs->shown.empty());
+
+  // With no picture file beside the program the designed drawing shows.
+  EXPECT_EQ(f.Image1->Picture(), DesignedPicture(VerticalOval));
+}
+
+TEST_F(MainWindowTest, ControlsAreWhereTheDesignPutsThem) {
+  TForm1& f = Form();
+  const DesignLayout& d = f.Layout();
+  EXPECT_EQ(f.windowTitle(), "Kelvane volume contents based on depth,   Version 2.0");
+  EXPECT_EQ(f.size(), d.Size(987, 757));
+
+  struct Placed { const char* name; QWidget* widget; QRect design; };
+  const Placed placed[] = {
+      {"StaticText1", f.StaticText1, QRect(0, 757 - d.Px(23), d.Px(987), d.Px(23))},
+      {"Panel1", f.Panel1, QRect(0, 0, d.Px(987), 757 - d.Px(23))},
+      {"Memo1", f.Memo1, d.Rect(17, 6, 432, 315)},
+      {"TankSizeGrp", f.TankSizeGrp, d.Rect(18, 368, 313, 353)},
+      {"TankGrid", f.TankGrid, d.Rect(456, 64, 313, 633)},
+      {"Image1", f.Image1, d.Rect(792, 64, 209, 161)},
+      {"ActualBox", f.ActualBox, d.Rect(784, 264, 185, 49)},
+      {"ScaledBox", f.ScaledBox, d.Rect(784, 328, 201, 57)},
+  };
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.name);
+    QRect expected = p.design;
+    if (p.widget == f.StaticText1 || p.widget == f.Panel1) {
+      // These two follow the window's real height.
+      expected = p.widget == f.Panel1 ? QRect(0, 0, f.width(), f.height() - d.Px(23))
+                                      : QRect(0, f.height() - d.Px(23), f.width(), d.Px(23));
+    }
+    EXPECT_EQ(p.widget->geometry(), expected);
+  }
+  EXPECT_EQ(f.Label1->pos(), QPoint(d.Px(18), d.Px(336)));
+  EXPECT_EQ(f.TankLbl->pos(), QPoint(d.Px(472), d.Px(32)));
+
+  struct Typed { const char* name; QWidget* widget; int pixels; bool bold; };
+  const Typed fonts[] = {
+      {"window", &f, 14, false},         {"Memo1", f.Memo1, 14, false},
+      {"Label1", f.Label1, 14, true},    {"TankSizeGrp", f.TankSizeGrp, 17, false},
+      {"TankLbl", f.TankLbl, 20, true},  {"TankGrid", f.TankGrid, 17, false},
+      {"ActualBox", f.ActualBox, 17, false}, {"StaticText1", f.StaticText1, 17, true},
+  };
+  for (const Typed& t : fonts) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(t.widget->font().pixelSize(), d.FontPx(t.pixels));
+    EXPECT_EQ(t.widget->font().bold(), t.bold);
+    EXPECT_EQ(t.widget->font().family(), "Arial");
+  }
+  EXPECT_TRUE(f.StaticText1->font().underline());
+  EXPECT_EQ(f.StaticText1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_EQ(f.StaticText1->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(f.Panel1->FillColor(), (Color{205, 245, 214}));
+  EXPECT_EQ(f.Memo1->palette().color(QPalette::Base), QColor(255, 255, 221));
+  EXPECT_FALSE(f.Memo1->isReadOnly());
+
+  EXPECT_EQ(f.Label1->text(), "Click to draw chart, right click for more options");
+  EXPECT_EQ(f.TankSizeGrp->title(), "Tank Size (HxWxL)");
+  EXPECT_EQ(f.ActualBox->Caption(), "Show actual gallons for given dimensions");
+  EXPECT_EQ(f.ScaledBox->Caption(), "Show gallons  scaled to nominal total  capacity");
+  EXPECT_TRUE(f.Memo1->toPlainText().contains("322"));
+}
+
+TEST_F(MainWindowTest, ChoosingAnotherTankBuildsItsChartAndReclickingDoesNothing) {
+  Form();
+  ClickItem(3);
+  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), 3);
+  EXPECT_EQ(Label(), "275 gal Flat (H:27.0 W:44.0 L:60.0)");
+  EXPECT_EQ(Rows(), 29);
+  EXPECT_EQ(Cell(0, 14), "13\"");
+  EXPECT_EQ(Cell(1, 14), " 128 ");
+  EXPECT_EQ(Cell(2, 14), " 132 ");
+  EXPECT_EQ(Cell(2, 28), " 275 ");
+
+  // Mark a cell: a rebuild would write it back.
+  Form().Chart().TankGrid.SetCell(1, 14, "marked");
+  ClickItem(3);
+  EXPECT_EQ(Cell(1, 14), "marked");
+
+  ClickItem(8);
+  EXPECT_EQ(Label(), "1000 gal Round (H:48.0 W:48.0 L:130.0)");
+  EXPECT_EQ(Cell(1, 49), "1018 ");
+  EXPECT_EQ(Cell(2, 49), "1000 ");
+  EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(MainWindowTest, CheckBoxesChooseTheColumnsAndBothClearOnlyWarn) {
+  Form();
+  ClickBox(Form().ActualBox);
+  EXPECT_FALSE(Form().ActualBox->Checked());
+  EXPECT_EQ(Cols(), 2);
+  EXPECT_EQ(Cell(1, 0), "\"Nominal\"");
+  EXPECT_EQ(Cell(1, 1), "Gallons");
+  EXPECT_EQ(Cell(1, 42), " 272 ");
+  EXPECT_EQ(Cell(1, 43), " 275 ");
+  EXPECT_TRUE(dialogs->shown.empty());
+
+  ClickBox(Form().ScaledBox);
+  EXPECT_EQ(dialogs->Messages(), std::vector<std::string>{CheckBoxesMessage});
+  EXPECT_EQ(Form().Chart().ActualCol, -1);
+  EXPECT_EQ(Form().Chart().NominalCol, -1);
+  EXPECT_EQ(Cols(), 2);
+  EXPECT_EQ(Cell(1, 0), "\"Nominal\"");
+  EXPECT_EQ(Cell(1, 43), " 275 ");
+
+  const Image pictureBefore = Form().Image1->Picture();
+  ClickItem(5);
+  EXPECT_EQ(dialogs->Messages(),
+            (std::vector<std::string>{CheckBoxesMessage, CheckBoxesMessage}));
+  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), 5);
+  EXPECT_EQ(Label(), "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
+  EXPECT_EQ(Rows(), 44);
+  EXPECT_EQ(Form().Image1->Picture(), pictureBefore);
+
+  // Checking a box again charts the tank chosen meanwhile.
+  ClickBox(Form().ActualBox);
+  EXPECT_EQ(Label(), "330 gal Flat (H:27.0 W:44.0 L:72.0)");
+  EXPECT_EQ(Cols(), 2);
+  EXPECT_EQ(Cell(1, 0), "\"Actual\"");
+  EXPECT_EQ(dialogs->shown.size(), 2u);
+}
+
+TEST_F(MainWindowTest, DeleteKeepsTheIndexAndTheChart) {
+  Form();
+  ClickItem(3);
+  Form().Deletethistank1->trigger();
+  EXPECT_EQ(Form().TankSizeGrp->Count(), 8);
+  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), 3);
+  EXPECT_EQ(Form().TankSizeGrp->Item(3), "44x27x72 (330 gal Vertical)");
+  EXPECT_TRUE(Form().TankSizeGrp->Button(3)->isChecked());
+  EXPECT_EQ(Label(), "275 gal Flat (H:27.0 W:44.0 L:60.0)");
+  EXPECT_EQ(Rows(), 29);
+
+  // The last item, selected: the selection moves up, still without a chart.
+  ClickItem(7);
+  const std::string chartOfLast = Label();
+  Form().Deletethistank1->trigger();
+  EXPECT_EQ(Form().TankSizeGrp->Count(), 7);
+  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), 6);
+  EXPECT_EQ(Form().TankSizeGrp->Item(6), "48x48x72 (550 gal Round)");
+  EXPECT_EQ(Label(), chartOfLast);
+  EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(MainWindowTest, DeletingFromAnEmptyListShowsTheIndexError) {
+  Form();
+  for (int i = 0; i < 9; ++i) Form().Deletethistank1->trigger();
+  EXPECT_EQ(Form().TankSizeGrp->Count(), 0);
+  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), -1);
+  EXPECT_EQ(Label(), "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
+  EXPECT_TRUE(dialogs->shown.empty());
+
+  RouteLikeNotify([&] { Form().Deletethistank1Click(Form().Deletethistank1); });
+  ASSERT_EQ(dialogs->Errors().size(), 1u);
+  EXPECT_EQ(dialogs->Errors()[0].rfind("List index out of bounds", 0), 0u) << dialogs->Errors()[0];
+  EXPECT_EQ(Form().TankSizeGrp->Count(), 0);
+  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), -1);
+  EXPECT_EQ(Rows(), 44);
+}
+
+TEST_F(MainWindowTest, ATextWithoutAShapeLetterIsChartedThenHasNoImage) {
+  Form().TankSizeGrp->AddItem("44x27x60 (275 gal Oval)");
+  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), 0) << "adding selects nothing";
+  std::string labelWhenShown;
+  dialogs->OnShow = [&](const ScriptedDialogs::Shown&) { labelWhenShown = Label(); };
+
+  ClickItem(9);
+  EXPECT_EQ(dialogs->Messages(), std::vector<std::string>{"No image available for 275 gal Oval"});
+  EXPECT_EQ(labelWhenShown, "275 gal Oval (H:44.0 W:27.0 L:60.0)");
+  EXPECT_EQ(Rows(), 46);
+  EXPECT_EQ(Cell(2, 45), " 275 ");
+}
+
+TEST_F(MainWindowTest, AMalformedDescriptionStopsBeforeAnythingChanges) {
+  // Also with both boxes clear: decoding comes before the column test.
+  for (bool clearBoxes : {false, true}) {
+    SCOPED_TRACE(clearBoxes ? "both boxes clear" : "both boxes checked");
+    form.reset();
+    dialogs->Clear();
+    if (clearBoxes) {
+      ClickBox(Form().ActualBox);
+      ClickBox(Form().ScaledBox);
+      dialogs->Clear();
+    }
+    const int rows = Rows();
+    const std::string firstFigure = Cell(1, 2);
+    Form().TankSizeGrp->AddItem("44X23x72 (275 gal Vertical)");
+    try {
+      Form().TankSizeGrp->SetItemIndex(9);
+      ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+      EXPECT_STREQ(e.what(), "'44X23' is not a valid floating point value");
+    }
+    EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), 9);
+    EXPECT_EQ(Label(), "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(Cell(1, 2), firstFigure);
+    EXPECT_TRUE(dialogs->shown.empty());
+  }
+}
+
+struct PictureCase {
+  const char* name;
+  const char* fileName;
+  int item;  // a tank of that shape
+  const char* fixture;
+};
+
+const PictureCase PictureCases[] = {
+    {"vertical oval", VerticalPictureFile, 1, "rgb_baseline.jpg"},
+    {"flat oval", FlatPictureFile, 3, "gray.jpg"},
+    {"round", RoundPictureFile, 6, "rgb_progressive.jpg"},
+};
+
+TEST_F(MainWindowTest, LoadsThePictureFileOfTheShape) {
+  for (const PictureCase& c : PictureCases) {
+    SCOPED_TRACE(c.name);
+    form.reset();
+    for (const PictureCase& other : PictureCases) QFile::remove(QDir(pictures.path()).filePath(other.fileName));
+    PutPicture(c.fixture, c.fileName);
+    ClickItem(c.item);
+    EXPECT_EQ(Form().Image1->Picture(), LoadJpegFile(JpegFixtures + c.fixture));
+    EXPECT_TRUE(dialogs->shown.empty());
+  }
+}
+
+TEST_F(MainWindowTest, PictureBesideTheProgramShowsAtStartAndStaysForMissingShapes) {
+  PutPicture("rgb_baseline.jpg", VerticalPictureFile);
+  const Image vertical = LoadJpegFile(JpegFixtures + "rgb_baseline.jpg");
+  EXPECT_EQ(Form().Image1->Picture(), vertical);
+  ClickItem(3);  // flat: no file
+  EXPECT_EQ(Label(), "275 gal Flat (H:27.0 W:44.0 L:60.0)");
+  EXPECT_EQ(Form().Image1->Picture(), vertical);
+  ClickItem(6);  // round: no file
+  EXPECT_EQ(Form().Image1->Picture(), vertical);
+}
+
+TEST_F(MainWindowTest, AnUnreadablePictureFileEscapesAfterTheChartIsBuilt) {
+  Form();
+  const Image before = Form().Image1->Picture();
+  PutFile(FlatPictureFile, "not a picture at all");
+  EXPECT_THROW(Form().TankSizeGrp->SetItemIndex(5), Error);
+  EXPECT_EQ(Label(), "330 gal Flat (H:27.0 W:44.0 L:72.0)");
+  EXPECT_EQ(Rows(), 29);
+  EXPECT_EQ(Form().Image1->Picture(), before);
+
+  // At start-up the window reports it in the error box and lives on.
+  form.reset();
+  PutFile(VerticalPictureFile, "");
+  Form();
+  ASSERT_EQ(dialogs->Errors().size(), 1u);
+  EXPECT_EQ(Label(), "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
+  EXPECT_EQ(Form().Image1->Picture(), DesignedPicture(VerticalOval));
+}
+
+TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
+  TForm1& f = Form();
+  const QList<QAction*> actions = f.PopupMenu1->actions();
+  const std::vector<std::pair<QAction*, const char*>> expected = {
+      {f.Editthistank1, "Edit this tank"},
+      {f.Deletethistank1, "Delete this tank"},
+      {f.Addanewtank1, "Add a new tank"},
+      {f.Printchart1, "Print chart"},
+  };
+  ASSERT_EQ(actions.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(actions[i], expected[i].first);
+    EXPECT_EQ(actions[i]->text(), expected[i].second);
+  }
+
+  QRadioButton* other = f.TankSizeGrp->Button(4);
+  QTest::mouseClick(other, Qt::RightButton, Qt::NoModifier, other->rect().center());
+  QContextMenuEvent event(QContextMenuEvent::Mouse, other->rect().center(),
+                          other->mapToGlobal(other->rect().center()));
+  QApplication::sendEvent(other, &event);
+  EXPECT_TRUE(f.PopupMenu1->isVisible());
+  f.PopupMenu1->hide();
+  EXPECT_EQ(f.TankSizeGrp->ItemIndex(), 0);
+  EXPECT_EQ(Label(), "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
+
+  f.Printchart1->trigger();  // the preview comes later: nothing happens yet
+  EXPECT_TRUE(dialogs->shown.empty());
+}
+
+TEST_F(MainWindowTest, ResizingKeepsTheCreditLineAlongTheBottom) {
+  TForm1& f = Form();
+  const QRect gridBefore = f.TankGrid->geometry();
+  const QRect listBefore = f.TankSizeGrp->geometry();
+  for (const QSize size : {QSize(1200, 900), QSize(500, 400)}) {
+    f.resize(size);
+    const int line = f.Layout().Px(23);
+    EXPECT_EQ(f.StaticText1->geometry(), QRect(0, size.height() - line, size.width(), line));
+    EXPECT_EQ(f.Panel1->geometry(), QRect(0, 0, size.width(), size.height() - line));
+    EXPECT_EQ(f.TankGrid->geometry(), gridBefore);
+    EXPECT_EQ(f.TankSizeGrp->geometry(), listBefore);
+  }
+}
+
+}  // namespace
+
+// Records the addresses the credit line asks the desktop to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+namespace {
+
+TEST_F(MainWindowTest, CreditLineOpensOurWebPage) {
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler("https", &recorder, "Open");
+  QTest::mouseClick(Form().StaticText1, Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler("https");
+  ASSERT_EQ(recorder.urls.size(), 1u);
+  EXPECT_EQ(recorder.urls[0], QUrl(CreditAddress));
+  EXPECT_FALSE(Form().StaticText1->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace kelvane
+
+#include "main_window_test.moc"

@@ -1,0 +1,94 @@
+#include "ui/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gfx/jpeg.h"
+#include "text/error.h"
+
+namespace kelvane {
+namespace {
+
+struct PictureCase {
+  const char* name;
+  TankShape shape;
+  const char* file;  // the committed JPEG under ui/pictures/
+  int boxWidth;      // the design box the picture is shown in
+  int boxHeight;
+};
+
+const PictureCase PictureCases[] = {
+    {"vertical oval, main window and dialog", VerticalOval, "tank_vertical.jpg", 209, 161},
+    {"flat oval, dialog", FlatOval, "tank_flat.jpg", 89, 65},
+    {"round, dialog", RoundTank, "tank_round.jpg", 81, 57},
+};
+
+bool IsDark(Color c) { return c.r + c.g + c.b < 3 * 110; }
+bool IsLight(Color c) { return c.r + c.g + c.b > 3 * 235; }
+
+std::vector<std::uint8_t> ReadSourceFile(const std::string& name) {
+  std::ifstream in(std::string(KELVANE_TEST_DATA) + "/../../ui/pictures/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DesignedPicture, IsTheCommittedJpegDecodedByLibjpeg) {
+  for (const auto& c : PictureCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = ReadSourceFile(c.file);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(DesignedPicture(c.shape), DecodeJpeg(bytes));
+  }
+}
+
+TEST(DesignedPicture, FitsItsBoxInItsProportions) {
+  for (const auto& c : PictureCases) {
+    SCOPED_TRACE(c.name);
+    const Image picture = DesignedPicture(c.shape);
+    const double aspect = double(picture.Width()) / picture.Height();
+    const double boxAspect = double(c.boxWidth) / c.boxHeight;
+    // Scaled to fit, the drawing fills its box but for a sliver.
+    EXPECT_NEAR(aspect, boxAspect, 0.05 * boxAspect);
+    EXPECT_GE(picture.Width(), c.boxWidth * 0.9);
+  }
+  // The main window shows it at its own size, clipped: it must not be cut off.
+  const Image main = DesignedPicture(VerticalOval);
+  EXPECT_LE(main.Width(), 209);
+  EXPECT_LE(main.Height(), 161);
+}
+
+TEST(DesignedPicture, IsADarkLineDrawingOnALightBackground) {
+  for (const auto& c : PictureCases) {
+    SCOPED_TRACE(c.name);
+    const Image picture = DesignedPicture(c.shape);
+    const int w = picture.Width(), h = picture.Height();
+    for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+      EXPECT_TRUE(IsLight(picture.Pixel(x, y))) << x << "," << y;
+    }
+    int dark = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) dark += IsDark(picture.Pixel(x, y)) ? 1 : 0;
+    }
+    // Lines, not a blank sheet and not a filled silhouette.
+    EXPECT_GT(dark, w * h / 50);
+    EXPECT_LT(dark, w * h / 5);
+  }
+}
+
+TEST(DesignedPicture, EachShapeHasItsOwnDrawing) {
+  EXPECT_NE(DesignedPicture(VerticalOval), DesignedPicture(FlatOval));
+  EXPECT_NE(DesignedPicture(FlatOval), DesignedPicture(RoundTank));
+  EXPECT_NE(DesignedPicture(VerticalOval), DesignedPicture(RoundTank));
+}
+
+TEST(DesignedPicture, NoShapeHasNoDrawing) {
+  EXPECT_THROW(DesignedPicture(NoShape), Error);
+  EXPECT_THROW(DesignedPicture(4), Error);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,237 @@
+#include "ui/U_DefineTank.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QWindow>
+
+#include "tank/description.h"
+#include "text/convert.h"
+#include "ui/color_panel.h"
+#include "ui/picture_box.h"
+#include "ui/pictures.h"
+#include "ui/radio_group.h"
+#include "ui/user_dialogs.h"
+
+namespace kelvane {
+
+namespace {
+
+// The designed window rectangle: the outer frame's screen position and size.
+constexpr int DesignLeft = 812;
+constexpr int DesignTop = 249;
+constexpr int DesignOuterWidth = 643;
+constexpr int DesignOuterHeight = 475;
+
+QLabel* NewAutoSizeLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->adjustSize();
+  return label;
+}
+
+// A dimension passes when its value, as a single-precision number, is above 0.
+// A value beyond the single-precision range has no such number and fails.
+bool PositiveSingle(const QLineEdit& edit) {
+  const double value = TextToFloatDef(edit.text().toStdString(), 0);
+  if (!(std::fabs(value) <= FLT_MAX)) return false;
+  return static_cast<float>(value) > 0;
+}
+
+}  // namespace
+
+TDefineTankDlg::TDefineTankDlg(QWidget* parent) : QDialog(parent) {
+  CreateControls();
+}
+
+TDefineTankDlg::~TDefineTankDlg() = default;
+
+void TDefineTankDlg::CreateControls() {
+  setWindowTitle("Define a tank");
+  setSizeGripEnabled(false);
+  setFont(layout_.Font(20));
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, ToQColor(ButtonFace));
+  setPalette(windowPalette);
+  setAutoFillBackground(true);
+
+  Label5 = NewAutoSizeLabel("Select a shape, then fill values and click OK", this);
+  layout_.Move(*Label5, 96, 40);
+
+  // Created in the tab order: Edit1 to Edit4, the buttons, then the shapes.
+  Edit1 = new QLineEdit("43.0", this);
+  layout_.Place(*Edit1, 448, 116, 121, 31);
+  Edit2 = new QLineEdit("26.0", this);
+  layout_.Place(*Edit2, 448, 156, 121, 31);
+  Edit3 = new QLineEdit("65.0", this);
+  layout_.Place(*Edit3, 448, 204, 121, 31);
+  Edit4 = new QLineEdit("275", this);
+  layout_.Place(*Edit4, 448, 268, 121, 31);
+
+  OKButton = new QPushButton("OK", this);
+  layout_.Place(*OKButton, 128, 368, 75, 25);
+  CancelBtn = new QPushButton("Cancel", this);
+  layout_.Place(*CancelBtn, 312, 368, 75, 25);
+  for (QPushButton* button : {OKButton, CancelBtn}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  connect(OKButton, &QPushButton::clicked, this, [this] {
+    SetModalResult(ModalOk);
+    OKButtonClick(OKButton);
+    CloseOnModalResult();
+  });
+  connect(CancelBtn, &QPushButton::clicked, this, [this] {
+    SetModalResult(ModalCancel);
+    CloseOnModalResult();
+  });
+
+  RadioGroup1 = new RadioGroup("Shape", this);
+  layout_.Place(*RadioGroup1, 16, 80, 153, 249);
+  RadioGroup1->SetItems({"Oval Vertical", "Oval Flat", "Round"});
+  RadioGroup1->SetOnChange([this] { SetLabels(RadioGroup1); });
+
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, Edit3);
+  setTabOrder(Edit3, Edit4);
+  setTabOrder(Edit4, OKButton);
+  setTabOrder(OKButton, CancelBtn);
+  setTabOrder(CancelBtn, RadioGroup1);
+
+  Image1 = new PictureBox(PictureMode::ScaleToFit, this);
+  layout_.Place(*Image1, 168, 104, 89, 65);
+  Image2 = new PictureBox(PictureMode::ScaleToFit, this);
+  layout_.Place(*Image2, 168, 184, 89, 65);
+  Image3 = new PictureBox(PictureMode::ScaleToFit, this);
+  layout_.Place(*Image3, 168, 264, 81, 57);
+  ShowDesignedPictures();
+
+  Label1 = NewAutoSizeLabel("Height", this);
+  layout_.Move(*Label1, 376, 120);
+  Label2 = NewAutoSizeLabel("Width", this);
+  layout_.Move(*Label2, 376, 160);
+  Label3 = NewAutoSizeLabel("Length", this);
+  layout_.Move(*Label3, 376, 208);
+  Label4 = new QLabel("Nominal Capacity", this);
+  Label4->setWordWrap(true);
+  layout_.Place(*Label4, 360, 256, 81, 49);
+
+  // Until the window is first shown its frame is unknown: the client area
+  // takes the whole designed size, and FitOuterSize takes the frame off.
+  resize(layout_.Size(DesignOuterWidth, DesignOuterHeight));
+  move(layout_.Px(DesignLeft), layout_.Px(DesignTop));
+}
+
+void TDefineTankDlg::ShowDesignedPictures() {
+  Image1->SetPicture(DesignedPicture(VerticalOval));
+  Image2->SetPicture(DesignedPicture(FlatOval));
+  Image3->SetPicture(DesignedPicture(RoundTank));
+}
+
+void TDefineTankDlg::FitOuterSize() {
+  const QWindow* window = windowHandle();
+  if (window == nullptr) return;
+  const QMargins frame = window->frameMargins();
+  const QSize outer = layout_.Size(DesignOuterWidth, DesignOuterHeight);
+  resize(outer.width() - frame.left() - frame.right(),
+         outer.height() - frame.top() - frame.bottom());
+  outerSizeFitted_ = true;
+}
+
+void TDefineTankDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!outerSizeFitted_) FitOuterSize();
+}
+
+int TDefineTankDlg::ShowModal() {
+  SetModalResult(ModalNone);
+  exec();
+  return GetModalResult();
+}
+
+void TDefineTankDlg::CloseOnModalResult() {
+  if (GetModalResult() == ModalNone) return;
+  bool canClose = true;
+  FormCloseQuery(this, canClose);
+  if (canClose) done(GetModalResult());
+}
+
+void TDefineTankDlg::FormCloseQuery(QObject*, bool& canClose) {
+  canClose = GetModalResult() == ModalOk || GetModalResult() == ModalCancel;
+}
+
+void TDefineTankDlg::closeEvent(QCloseEvent* event) {
+  SetModalResult(ModalCancel);
+  bool canClose = true;
+  FormCloseQuery(this, canClose);
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  done(GetModalResult());
+  event->accept();
+}
+
+void TDefineTankDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->ignore();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void TDefineTankDlg::SetLabels(QObject*) {
+  TankType = RadioGroup1->ItemIndex() + 1;
+  const bool round = TankType == RoundTank;
+  Label1->setText(round ? "Diameter" : "Height");
+  Label1->adjustSize();
+  Label2->setText("Width");
+  Label2->setVisible(!round);
+  Edit2->setVisible(!round);
+  Label3->setText("Length");
+}
+
+void TDefineTankDlg::OKButtonClick(QObject*) {
+  // Stops at the first field that fails and names it.
+  const auto FieldsValid = [this]() -> bool {
+    const char* word = nullptr;
+    if (!PositiveSingle(*Edit1)) {
+      word = "Height";
+    } else if (!PositiveSingle(*Edit2)) {
+      word = "Width";
+    } else if (!PositiveSingle(*Edit3)) {
+      word = "Length";
+    } else if (StrToIntDef(Edit4->text().toStdString(), 0) <= 0) {
+      word = "Nominal size, must be an integer";
+    }
+    if (word == nullptr) return true;
+    Dialogs().ShowMessage(std::string("Invalide number for ") + word);
+    return false;
+  };
+
+  bool passed = true;
+  if (RadioGroup1->ItemIndex() < 0) {
+    Dialogs().ShowMessage("Please select a tank type first");
+    passed = false;
+  } else {
+    TankType = RadioGroup1->ItemIndex() + 1;
+  }
+  // The recorded shape decides, so a round tank's diameter is copied even
+  // after the message above.
+  if (TankType == RoundTank) Edit2->setText(Edit1->text());
+  if (passed) passed = FieldsValid();
+  if (!passed) SetModalResult(ModalNone);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,258 @@
+#include "ui/U_Kelvane3.h"
+
+#include <optional>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QUrl>
+
+#include "gfx/jpeg.h"
+#include "tank/description.h"
+#include "tank/presets.h"
+#include "ui/color_panel.h"
+#include "ui/link_label.h"
+#include "ui/picture_box.h"
+#include "ui/pictures.h"
+#include "ui/radio_group.h"
+#include "ui/string_grid_view.h"
+#include "ui/user_dialogs.h"
+#include "ui/wrap_check_box.h"
+
+namespace kelvane {
+
+namespace {
+
+const Color PanelColor{205, 245, 214};
+const Color MemoColor{255, 255, 221};
+constexpr int CreditLineHeight = 23;  // design pixels
+
+const char* const Caption = "Kelvane volume contents based on depth,   Version 2.0";
+const char* const CreditText = "Kelvane 3 \u2014 tank charts by the Kelvane project, kelvane.example";
+
+const char* const ExplanationText =
+    "Published tables of gallons by liquid depth for the common sizes of oil tank all "
+    "seem to share the same anomalies. A 330 gallon tank of 44 x 27 x 72 inches, for "
+    "example, holds only 322 gallons when its contents are worked out from those "
+    "dimensions.\n\n"
+    "This version shows the actual gallons that the given dimensions hold, the nominal "
+    "gallons scaled so that a full tank reads as its nominal capacity, or both. Right-click "
+    "the list of tank sizes to edit, add or delete a tank, or to print the chart.\n\n"
+    "The program was written to check those tables against the tanks' own geometry, and "
+    "kept small so that it answers its one question quickly.";
+
+// A chart build can stop with an error after it changed the label and the
+// column layout: the window shows whatever the model holds when the step ends.
+class ShowChartOnExit {
+ public:
+  explicit ShowChartOnExit(TForm1& form) : form_(form) {}
+  ~ShowChartOnExit() { form_.ShowChart(); }
+  ShowChartOnExit(const ShowChartOnExit&) = delete;
+  ShowChartOnExit& operator=(const ShowChartOnExit&) = delete;
+
+ private:
+  TForm1& form_;
+};
+
+const char* PictureFileOf(TankShape shape) {
+  switch (shape) {
+    case VerticalOval: return VerticalPictureFile;
+    case FlatOval: return FlatPictureFile;
+    case RoundTank: return RoundPictureFile;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+TForm1::TForm1(const QString& pictureFolder, QWidget* parent)
+    : QWidget(parent),
+      pictureFolder_(pictureFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                             : pictureFolder) {
+  CreateControls();
+  // As the toolkit does for a creation handler, an error it raises is shown in
+  // the error box and the window lives on with what it had done.
+  try {
+    FormCreate(this);
+  } catch (const std::exception& error) {
+    Dialogs().ShowError(error.what());
+  }
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  setWindowTitle(QString::fromUtf8(Caption));
+  setFont(layout_.Font(14));
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, ToQColor(ButtonFace));
+  setPalette(windowPalette);
+  setAutoFillBackground(true);
+
+  StaticText1 = new LinkLabel(QString::fromUtf8(CreditText), this);
+  StaticText1->setFont(layout_.Font(17, true, true));
+  QPalette linkPalette = StaticText1->palette();
+  linkPalette.setColor(QPalette::WindowText, ToQColor(Blue));
+  StaticText1->setPalette(linkPalette);
+  StaticText1->SetOnClick([this] { StaticText1Click(StaticText1); });
+
+  Panel1 = new ColorPanel(PanelColor, this);
+
+  Memo1 = new QPlainTextEdit(Panel1);
+  layout_.Place(*Memo1, 17, 6, 432, 315);
+  Memo1->setPlainText(QString::fromUtf8(ExplanationText));
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette memoPalette = Memo1->palette();
+  memoPalette.setColor(QPalette::Base, ToQColor(MemoColor));
+  Memo1->setPalette(memoPalette);
+
+  Label1 = new QLabel("Click to draw chart, right click for more options", Panel1);
+  Label1->setFont(layout_.Font(14, true));
+  Label1->adjustSize();
+  layout_.Move(*Label1, 18, 336);
+
+  TankSizeGrp = new RadioGroup("Tank Size (HxWxL)", Panel1);
+  TankSizeGrp->setFont(layout_.Font(17));
+  layout_.Place(*TankSizeGrp, 18, 368, 313, 353);
+  QStringList presets;
+  for (const char* preset : PresetTanks) presets << QString::fromUtf8(preset);
+  TankSizeGrp->SetItems(presets);
+  TankSizeGrp->SetItemIndex(0);
+  TankSizeGrp->SetOnChange([this] { TankSizeGrpClick(TankSizeGrp); });
+
+  TankLbl = new QLabel(QString::fromStdString(chart_.TankLbl), Panel1);
+  TankLbl->setFont(layout_.Font(20, true));
+  TankLbl->adjustSize();
+  layout_.Move(*TankLbl, 472, 32);
+
+  TankGrid = new StringGridView(chart_.TankGrid, layout_.Scale(), Panel1);
+  TankGrid->setFont(layout_.Font(17));
+  layout_.Place(*TankGrid, 456, 64, 313, 633);
+
+  Image1 = new PictureBox(PictureMode::ActualSize, Panel1);
+  layout_.Place(*Image1, 792, 64, 209, 161);
+  ShowDesignedPicture();
+
+  ActualBox = new WrapCheckBox("Show actual gallons for given dimensions", Panel1);
+  ActualBox->setFont(layout_.Font(17));
+  layout_.Place(*ActualBox, 784, 264, 185, 49);
+  ActualBox->SetChecked(true);
+  ActualBox->SetOnClick([this] { CapacityBoxClicked(ActualBox); });
+
+  ScaledBox = new WrapCheckBox("Show gallons  scaled to nominal total  capacity", Panel1);
+  ScaledBox->setFont(layout_.Font(17));
+  layout_.Place(*ScaledBox, 784, 328, 201, 57);
+  ScaledBox->SetChecked(true);
+  ScaledBox->SetOnClick([this] { CapacityBoxClicked(ScaledBox); });
+
+  PopupMenu1 = new QMenu(this);
+  Editthistank1 = PopupMenu1->addAction("Edit this tank");
+  Deletethistank1 = PopupMenu1->addAction("Delete this tank");
+  Addanewtank1 = PopupMenu1->addAction("Add a new tank");
+  Printchart1 = PopupMenu1->addAction("Print chart");
+  connect(Editthistank1, &QAction::triggered, this, [this] { Editthistank1Click(Editthistank1); });
+  connect(Deletethistank1, &QAction::triggered, this,
+          [this] { Deletethistank1Click(Deletethistank1); });
+  connect(Addanewtank1, &QAction::triggered, this, [this] { Addanewtank1Click(Addanewtank1); });
+  connect(Printchart1, &QAction::triggered, this, [this] { Printchart1Click(Printchart1); });
+  TankSizeGrp->SetPopupMenu(PopupMenu1);
+
+  // The client area, centred on the screen.
+  resize(layout_.Size(987, 757));
+  PlaceBottomLine();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+// The designed drawing is made in design pixels, so it scales with the layout;
+// picture files beside the program are shown at their own size.
+void TForm1::ShowDesignedPicture() {
+  Image1->SetPicture(DesignedPicture(VerticalOval), layout_.Scale());
+}
+
+// The credit line runs along the bottom edge at full width; the panel takes
+// the rest.
+void TForm1::PlaceBottomLine() {
+  const int lineHeight = layout_.Px(CreditLineHeight);
+  StaticText1->setGeometry(0, height() - lineHeight, width(), lineHeight);
+  Panel1->setGeometry(0, 0, width(), std::max(0, height() - lineHeight));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceBottomLine();
+}
+
+void TForm1::ShowChart() {
+  TankLbl->setText(QString::fromStdString(chart_.TankLbl));
+  TankLbl->adjustSize();
+  TankGrid->Refresh();
+}
+
+void TForm1::FormCreate(QObject* sender) {
+  WriteDepthHeadings(chart_.TankGrid);
+  CapacityBoxClick(sender);
+  TankSizeGrpClick(sender);
+}
+
+void TForm1::TankSizeGrpClick(QObject*) {
+  const std::string description = TankSizeGrp->ItemText(TankSizeGrp->ItemIndex());
+  std::optional<TankValues> tank;
+  {
+    ShowChartOnExit show(*this);
+    tank = ChartTank(chart_, description);
+  }
+  if (!tank) {
+    Dialogs().ShowMessage("Check one or both capacity type boxes");
+    return;
+  }
+  ShowTankPicture(tank->paren);
+}
+
+void TForm1::ShowTankPicture(const std::string& parenText) {
+  const char* file = PictureFileOf(ShapeOf(parenText));
+  if (file == nullptr) {
+    Dialogs().ShowMessage("No image available for " + parenText);
+    return;
+  }
+  const QString path = QDir(pictureFolder_).filePath(QString::fromUtf8(file));
+  if (!QFileInfo(path).isFile()) return;
+  Image1->SetPicture(LoadJpegFile(path.toStdString()));
+}
+
+void TForm1::CapacityBoxClick(QObject*) {
+  chart_.ActualBox = ActualBox->Checked();
+  chart_.ScaledBox = ScaledBox->Checked();
+  kelvane::CapacityBoxClick(chart_);
+  ShowChart();
+}
+
+void TForm1::CapacityBoxClicked(QObject* sender) {
+  CapacityBoxClick(sender);
+  TankSizeGrpClick(sender);
+}
+
+void TForm1::Deletethistank1Click(QObject*) {
+  TankSizeGrp->DeleteItem(TankSizeGrp->ItemIndex());
+}
+
+// The print preview is a later part of the program.
+void TForm1::Printchart1Click(QObject*) {}
+
+void TForm1::StaticText1Click(QObject*) {
+  QDesktopServices::openUrl(QUrl(QString::fromUtf8(CreditAddress)));
+}
+
+}  // namespace kelvane

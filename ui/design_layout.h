@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace kelvane {
+
+// The windows are laid out in pixels of a design made at 120 pixels per inch.
+inline constexpr double DesignDpi = 120.0;
+
+// The family every window and page names; fontconfig maps it to Liberation Sans.
+inline const QString DesignFontFamily = QStringLiteral("Arial");
+
+// The primary screen's logical dots per inch divided by DesignDpi (1 when there
+// is no screen). A window takes it once, when it is created.
+double DesignScale();
+
+// Design pixels scaled to the screen at the scale a window took when it was
+// created. Positions and sizes round to the nearest pixel; font heights are
+// truncated toward zero (and never below 1).
+class DesignLayout {
+ public:
+  explicit DesignLayout(double scale = DesignScale()) : scale_(scale) {}
+
+  double Scale() const { return scale_; }
+  int Px(int designPixels) const;
+  QRect Rect(int left, int top, int width, int height) const;
+  QSize Size(int width, int height) const;
+
+  // Places the widget (relative to its parent) at the design rectangle.
+  void Place(QWidget& widget, int left, int top, int width, int height) const;
+  // Moves the widget to the design position, keeping its own size ("auto" size).
+  void Move(QWidget& widget, int left, int top) const;
+
+  // A font whose character height is the given design pixels.
+  QFont Font(int pixelHeight, bool bold = false, bool underline = false,
+             const QString& family = DesignFontFamily) const;
+  int FontPx(int designPixelHeight) const;
+
+ private:
+  double scale_;
+};
+
+}  // namespace kelvane

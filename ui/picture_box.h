@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include "gfx/image.h"
+
+namespace kelvane {
+
+// How a picture box shows its picture.
+enum class PictureMode {
+  ActualSize,  // at its own size from the top-left corner, clipped to the box
+  ScaleToFit,  // scaled up or down to fit the box, proportions kept, from the top-left
+};
+
+// Shows a kelvane::Image; an empty image shows nothing (the parent shows through).
+class PictureBox : public QWidget {
+ public:
+  explicit PictureBox(PictureMode mode, QWidget* parent = nullptr);
+
+  const Image& Picture() const { return picture_; }
+  // scale: screen pixels per picture pixel in ActualSize mode; a picture
+  // drawn in design pixels passes the layout's scale so that it keeps its
+  // place in the design.
+  void SetPicture(Image picture, double scale = 1.0);
+  PictureMode Mode() const { return mode_; }
+  void SetMode(PictureMode mode);
+
+  // The rectangle the picture is drawn into, in the box's coordinates (may
+  // reach beyond the box in ActualSize mode); empty without a picture.
+  QRect PictureRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Image picture_;
+  double scale_ = 1.0;
+  PictureMode mode_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,176 @@
+#include "ui/radio_group.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QRadioButton>
+
+#include "text/error.h"
+
+namespace kelvane {
+
+namespace {
+
+[[noreturn]] void ThrowListIndex(int index) {
+  throw Error("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+// A radio button that answers a click anywhere on its strip of the group, not
+// only on its indicator and text.
+class GroupButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+}  // namespace
+
+RadioGroup::RadioGroup(const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent), buttonGroup_(new QButtonGroup(this)) {
+  buttonGroup_->setExclusive(true);
+  connect(buttonGroup_, &QButtonGroup::idToggled, this,
+          [this](int id, bool checked) { ButtonToggled(id, checked); });
+}
+
+RadioGroup::~RadioGroup() = default;
+
+void RadioGroup::CheckIndex(int index) const {
+  if (index < 0 || index >= Count()) ThrowListIndex(index);
+}
+
+QString RadioGroup::Item(int index) const {
+  CheckIndex(index);
+  return items_[static_cast<std::size_t>(index)];
+}
+
+QStringList RadioGroup::Items() const { return QStringList(items_.begin(), items_.end()); }
+
+QRadioButton* RadioGroup::Button(int index) const {
+  CheckIndex(index);
+  return buttons_[static_cast<std::size_t>(index)];
+}
+
+void RadioGroup::SetItems(const QStringList& items) {
+  items_.assign(items.begin(), items.end());
+  RebuildButtons();
+}
+
+void RadioGroup::AddItem(const QString& text) {
+  items_.push_back(text);
+  RebuildButtons();
+}
+
+void RadioGroup::DeleteItem(int index) {
+  CheckIndex(index);
+  items_.erase(items_.begin() + index);
+  RebuildButtons();
+}
+
+void RadioGroup::ReplaceItem(int index, const QString& text) {
+  CheckIndex(index);
+  items_[static_cast<std::size_t>(index)] = text;
+  RebuildButtons();
+}
+
+void RadioGroup::SetItemIndex(int index) {
+  index = std::clamp(index, -1, Count() - 1);
+  if (index == itemIndex_) return;
+  itemIndex_ = index;
+  ShowSelection();
+  if (itemIndex_ >= 0 && onChange_) onChange_();
+}
+
+// Item changes never count as a selection change: the index stays the same
+// number, cut back to the last item when it now lies beyond it.
+void RadioGroup::RebuildButtons() {
+  updating_ = true;
+  while (buttons_.size() > items_.size()) {
+    QRadioButton* button = buttons_.back();
+    buttons_.pop_back();
+    buttonGroup_->removeButton(button);
+    delete button;
+  }
+  while (buttons_.size() < items_.size()) {
+    auto* button = new GroupButton(this);
+    buttonGroup_->addButton(button, static_cast<int>(buttons_.size()));
+    buttons_.push_back(button);
+    button->show();
+  }
+  for (std::size_t i = 0; i < items_.size(); ++i) buttons_[i]->setText(items_[i]);
+  updating_ = false;
+  itemIndex_ = std::min(itemIndex_, Count() - 1);
+  ShowSelection();
+  ArrangeButtons();
+}
+
+void RadioGroup::ShowSelection() {
+  updating_ = true;
+  if (itemIndex_ < 0) {
+    // An exclusive group keeps one button checked; let go of it to clear.
+    buttonGroup_->setExclusive(false);
+    for (QRadioButton* button : buttons_) button->setChecked(false);
+    buttonGroup_->setExclusive(true);
+  } else {
+    buttons_[static_cast<std::size_t>(itemIndex_)]->setChecked(true);
+  }
+  updating_ = false;
+  UpdateTabStop();
+}
+
+// The group is one stop of the tab order: its selected button, or its first
+// when nothing is selected. The arrow keys move among the buttons.
+void RadioGroup::UpdateTabStop() {
+  const std::size_t stop = itemIndex_ >= 0 ? static_cast<std::size_t>(itemIndex_) : 0;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+void RadioGroup::ButtonToggled(int index, bool checked) {
+  if (updating_ || !checked || index == itemIndex_) return;
+  itemIndex_ = index;
+  UpdateTabStop();
+  if (onChange_) onChange_();
+}
+
+// The buttons share the height below the caption evenly, one column across
+// the group's width.
+void RadioGroup::ArrangeButtons() {
+  if (buttons_.empty()) return;
+  const int count = Count();
+  const int textHeight = QFontMetrics(font()).height();
+  const int available = std::max(0, height() - textHeight - 5);
+  const int buttonHeight = available / count;
+  const int topMargin = textHeight + 1 + (available % count) / 2;
+  const int buttonWidth = std::max(0, width() - 10);
+  for (int i = 0; i < count; ++i) {
+    buttons_[static_cast<std::size_t>(i)]->setGeometry(8, topMargin + i * buttonHeight,
+                                                       buttonWidth, buttonHeight);
+  }
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  ArrangeButtons();
+}
+
+void RadioGroup::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  if (event->type() == QEvent::FontChange) ArrangeButtons();
+}
+
+void RadioGroup::contextMenuEvent(QContextMenuEvent* event) {
+  if (popupMenu_ == nullptr) {
+    QGroupBox::contextMenuEvent(event);
+    return;
+  }
+  popupMenu_->popup(event->globalPos());
+  event->accept();
+}
+
+}  // namespace kelvane

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+
+class QButtonGroup;
+class QMenu;
+class QRadioButton;
+
+namespace kelvane {
+
+// A captioned box of radio buttons in one column, holding a list of item texts
+// and the index of the selected item (-1 for none).
+//
+// The change callback runs exactly when the selection moves to another item,
+// whether by the user (mouse or keyboard) or by SetItemIndex. It does not run
+// when the index is cleared to -1, when the selected item is clicked again, or
+// when items are added, deleted or replaced. Item changes keep the index as a
+// number: deleting the selected item selects the one that followed it,
+// deleting the last item while it is selected selects the new last one, and an
+// emptied list has nothing selected.
+class RadioGroup : public QGroupBox {
+ public:
+  explicit RadioGroup(const QString& caption, QWidget* parent = nullptr);
+  ~RadioGroup() override;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  // The text of an item; an index out of range throws Error
+  // "List index out of bounds (<index>)".
+  QString Item(int index) const;
+  std::string ItemText(int index) const { return Item(index).toStdString(); }
+  QStringList Items() const;
+
+  void SetItems(const QStringList& items);
+  void AddItem(const QString& text);
+  // Out-of-range indices throw Error "List index out of bounds (<index>)".
+  void DeleteItem(int index);
+  void ReplaceItem(int index, const QString& text);
+
+  int ItemIndex() const { return itemIndex_; }
+  // -1 clears the selection; a value below -1 counts as -1 and one beyond the
+  // last item as the last item.
+  void SetItemIndex(int index);
+
+  void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
+  // A right-click anywhere over the group opens the menu at the pointer; it
+  // never changes the selection. The menu is not owned.
+  void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+  QMenu* PopupMenu() const { return popupMenu_; }
+
+  // The button of an item, for tests that click it.
+  QRadioButton* Button(int index) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void RebuildButtons();
+  void ArrangeButtons();
+  void ShowSelection();
+  void UpdateTabStop();
+  void ButtonToggled(int index, bool checked);
+  void CheckIndex(int index) const;
+
+  std::vector<QString> items_;
+  std::vector<QRadioButton*> buttons_;
+  QButtonGroup* buttonGroup_;
+  int itemIndex_ = -1;
+  bool updating_ = false;  // the program is setting the buttons itself
+  std::function<void()> onChange_;
+  QMenu* popupMenu_ = nullptr;
+};
+
+}  // namespace kelvane

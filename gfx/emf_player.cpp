@@ -12,7 +12,7 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
-#include "gfx/emf_player_dib.h"
+#include "gfx/dib.h"
 #include "gfx/emf_player_region.h"
 #include "gfx/emf_records.h"
 #include "gfx/font_metrics.h"
@@ -456,8 +456,11 @@ class Player {
       const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) +
                             std::hypot(p2.x - p1.x, p2.y - p1.y) +
                             std::hypot(p3.x - p2.x, p3.y - p2.y);
+      // Clamped before the conversion: a huge length does not fit an int.
       const int steps =
-          std::isfinite(length) ? std::clamp(int(std::sqrt(length) * 2), 2, MaxCurveSteps) : 2;
+          std::isfinite(length)
+              ? int(std::clamp(std::sqrt(length) * 2, 2.0, double{MaxCurveSteps}))
+              : 2;
       for (int k = 1; k <= steps; ++k) {
         const double t = double(k) / steps;
         const double u = 1 - t;
@@ -1328,7 +1331,11 @@ class Player {
   Image SourceImage(const Record& r, std::uint32_t infoOffset, std::uint32_t infoSize,
                     std::uint32_t bitsOffset, std::uint32_t bitsSize, std::uint32_t usage,
                     Rect source, bool rowsFromBottom) {
-    DecodedDib dib = DecodeDib(r.Bytes(infoOffset, infoSize), r.Bytes(bitsOffset, bitsSize), usage);
+    DibColors colors = DibColors::NoTable;
+    if (usage == DibRgbColors) colors = DibColors::Rgb;
+    if (usage == DibPalColors) colors = DibColors::PaletteIndices;
+    DecodedDib dib =
+        DecodeDib(r.Bytes(infoOffset, infoSize), r.Bytes(bitsOffset, bitsSize), colors);
     Image& image = dib.image;
     if (image.IsEmpty()) return image;
     if (rowsFromBottom && dib.bottomUp) {

@@ -6,8 +6,12 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "gfx/dib.h"
+#include "gfx/emf_records.h"
 #include "gfx/font_metrics.h"
 #include "gfx/utf8.h"
 #include "text/error.h"
@@ -16,56 +20,10 @@ namespace kelvane {
 
 namespace {
 
-// Record types.
-constexpr std::uint32_t EmrHeader = 1;
-constexpr std::uint32_t EmrPolyPolygon = 8;
-constexpr std::uint32_t EmrPolyline = 4;
-constexpr std::uint32_t EmrEof = 14;
-constexpr std::uint32_t EmrSetBkMode = 18;
-constexpr std::uint32_t EmrSetPolyFillMode = 19;
-constexpr std::uint32_t EmrSetTextAlign = 22;
-constexpr std::uint32_t EmrSetTextColor = 24;
-constexpr std::uint32_t EmrSetBkColor = 25;
-constexpr std::uint32_t EmrSelectObject = 37;
-constexpr std::uint32_t EmrCreatePen = 38;
-constexpr std::uint32_t EmrCreateBrushIndirect = 39;
-constexpr std::uint32_t EmrDeleteObject = 40;
-constexpr std::uint32_t EmrEllipse = 42;
-constexpr std::uint32_t EmrRectangle = 43;
-constexpr std::uint32_t EmrExtSelectClipRgn = 75;
-constexpr std::uint32_t EmrStretchDiBits = 81;
-constexpr std::uint32_t EmrExtCreateFontIndirectW = 82;
-constexpr std::uint32_t EmrExtTextOutW = 84;
-constexpr std::uint32_t EmrPolyline16 = 87;
-constexpr std::uint32_t EmrPolyPolygon16 = 91;
-constexpr std::uint32_t EmrExtCreatePen = 95;
+using namespace emf;
 
-constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
-constexpr std::uint32_t EmfVersion = 0x10000;
-
-// Stock objects, selected by these handles without being created.
-constexpr std::uint32_t StockWhiteBrush = 0x80000000;
-constexpr std::uint32_t StockNullBrush = 0x80000005;
-constexpr std::uint32_t StockBlackPen = 0x80000007;
-constexpr std::uint32_t StockNullPen = 0x80000008;
-constexpr std::uint32_t StockSystemFont = 0x8000000D;
-
-constexpr std::uint32_t PsGeometric = 0x10000;
-constexpr std::uint32_t BsSolid = 0;
-constexpr std::uint32_t Transparent = 1;
-constexpr std::uint32_t Opaque = 2;
-constexpr std::uint32_t Alternate = 1;
-constexpr std::uint32_t Winding = 2;
-constexpr std::uint32_t GmCompatible = 1;
-constexpr std::uint32_t EtoOpaque = 2;
-constexpr std::uint32_t EtoClipped = 4;
-constexpr std::uint32_t RgnAnd = 1;
-constexpr std::uint32_t RgnCopy = 5;
-constexpr std::uint32_t RdhRectangles = 1;
-constexpr std::uint32_t SrcCopy = 0x00CC0020;
-constexpr std::uint32_t DibRgbColors = 0;
-
-constexpr std::size_t LogFontFaceUnits = 32;  // face name, terminating zero included
+// The face name, terminating zero included.
+constexpr auto LogFontFaceUnits = static_cast<std::size_t>(FaceNameChars);
 // A record's size field is 32 bits; no page needs records anywhere near this.
 constexpr std::size_t MaxRecordBytes = std::size_t{1} << 30;
 
@@ -102,6 +60,9 @@ class RecordBuffer {
   void I32(int v) { U32(static_cast<std::uint32_t>(v)); }
   void I16(int v) { U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))); }
   void Zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+  void Bytes(std::span<const std::uint8_t> bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  }
   void RectL(const Rect& r) {
     I32(r.left);
     I32(r.top);
@@ -244,9 +205,9 @@ struct EmfRecorder::State {
   std::vector<bool> slotUsed{true};  // slot 0 stands for the metafile itself
   std::uint32_t handles = 1;
 
-  Selection penSelection{StockBlackPen, false};
-  Selection brushSelection{StockWhiteBrush, false};
-  Selection fontSelection{StockSystemFont, false};
+  Selection penSelection{BlackPen, false};
+  Selection brushSelection{WhiteBrush, false};
+  Selection fontSelection{SystemFont, false};
   std::optional<Pen> selectedPen;  // none: the device context's own stock object
   std::optional<Brush> selectedBrush;
   std::optional<FontKey> selectedFont;
@@ -255,7 +216,7 @@ struct EmfRecorder::State {
   std::optional<Color> textColor;
   std::optional<std::uint32_t> bkMode;
   std::optional<Color> bkColor;
-  std::uint32_t fillMode = Alternate;  // the device context starts with it
+  std::uint32_t fillMode = FillAlternate;  // the device context starts with it
 
   std::uint32_t AllocateSlot() {
     const auto free = std::ranges::find(slotUsed, false);
@@ -285,7 +246,7 @@ struct EmfRecorder::State {
     if (key.Width < 0) key.Width = 0;
     if (selectedPen == key) return;
     if (key.Style == PenStyle::Clear) {
-      Select(penSelection, StockNullPen, false);
+      Select(penSelection, NullPen, false);
     } else {
       const std::uint32_t slot = AllocateSlot();
       if (key.Width <= 1) {
@@ -318,7 +279,7 @@ struct EmfRecorder::State {
     if (key.Style == BrushStyle::Clear) key = Brush{Black, BrushStyle::Clear};
     if (selectedBrush == key) return;
     if (key.Style == BrushStyle::Clear) {
-      Select(brushSelection, StockNullBrush, false);
+      Select(brushSelection, NullBrush, false);
     } else {
       const std::uint32_t slot = AllocateSlot();
       out.Begin(EmrCreateBrushIndirect);
@@ -421,8 +382,8 @@ EmfRecorder::EmfRecorder(const ReferenceDevice& device) : device_(device), state
   // The frame in hundredths of a millimetre is the device's size in whole
   // millimetres, so that pixels × frame ÷ (mm × 100) gives back the pixels exactly.
   out.RectL({0, 0, mm.cx * 100, mm.cy * 100});
-  out.U32(EmfSignature);
-  out.U32(EmfVersion);
+  out.U32(HeaderSignature);
+  out.U32(HeaderVersion);
   out.U32(0);  // bytes, filled in by Release()
   out.U32(0);  // records, filled in by Release()
   out.U16(0);  // handles, filled in by Release()
@@ -453,9 +414,9 @@ Metafile EmfRecorder::Release() {
   State& s = Live();
   // Put stock objects back before deleting what was created, as GDI will not
   // delete an object that is still selected.
-  if (s.penSelection.created) s.Select(s.penSelection, StockBlackPen, false);
-  if (s.brushSelection.created) s.Select(s.brushSelection, StockWhiteBrush, false);
-  if (s.fontSelection.created) s.Select(s.fontSelection, StockSystemFont, false);
+  if (s.penSelection.created) s.Select(s.penSelection, BlackPen, false);
+  if (s.brushSelection.created) s.Select(s.brushSelection, WhiteBrush, false);
+  if (s.fontSelection.created) s.Select(s.fontSelection, SystemFont, false);
 
   RecordBuffer& out = s.out;
   out.Begin(EmrEof);
@@ -505,7 +466,7 @@ void EmfRecorder::PolyPolygon(std::span<const std::vector<Point>> polygons, Fill
 
   s.UsePen(pen);
   s.UseBrush(brush);
-  s.SetFillMode(mode == FillMode::Winding ? Winding : Alternate);
+  s.SetFillMode(mode == FillMode::Winding ? FillWinding : FillAlternate);
 
   bool small = true;
   Rect bounds{0, 0, -1, -1};
@@ -583,10 +544,10 @@ void EmfRecorder::DrawText(const TextRun& run) {
   s.UseFont(font, run.escapement);
   s.SetTextColor(font.color);
   if (opaque) {
-    s.SetBkMode(Opaque);
+    s.SetBkMode(BkOpaque);
     s.SetBkColor(run.opaqueColor);
   } else {
-    s.SetBkMode(Transparent);
+    s.SetBkMode(BkTransparent);
   }
 
   std::uint32_t options = 0;
@@ -630,12 +591,12 @@ void EmfRecorder::DrawImage(const Rect& dest, const Image& image) {
   State& s = Live();
   if (image.IsEmpty()) return;
   // A 24-bit bottom-up DIB: rows of blue, green, red, each padded to 4 bytes.
-  const std::size_t rowBytes = (static_cast<std::size_t>(image.Width()) * 3 + 3) / 4 * 4;
+  const auto rowBytes = static_cast<std::size_t>(DibRowBytes(image.Width(), 24));
   if (rowBytes > MaxRecordBytes / static_cast<std::size_t>(image.Height())) TooLarge();
-  const std::size_t bitsBytes = rowBytes * image.Height();
+  const std::vector<std::uint8_t> dib = EncodeDib(image);
+  const auto bitsBytes = static_cast<std::uint32_t>(dib.size() - BitmapInfoHeaderSize);
 
   constexpr std::uint32_t FixedSize = 80;
-  constexpr std::uint32_t InfoSize = 40;
   RecordBuffer& out = s.out;
   out.Begin(EmrStretchDiBits);
   out.RectL(Union({0, 0, -1, -1}, {std::min(dest.left, dest.right), std::min(dest.top, dest.bottom),
@@ -648,31 +609,14 @@ void EmfRecorder::DrawImage(const Rect& dest, const Image& image) {
   out.I32(image.Width());
   out.I32(image.Height());
   out.U32(FixedSize);
-  out.U32(InfoSize);
-  out.U32(FixedSize + InfoSize);
-  out.U32(static_cast<std::uint32_t>(bitsBytes));
+  out.U32(BitmapInfoHeaderSize);
+  out.U32(FixedSize + BitmapInfoHeaderSize);
+  out.U32(bitsBytes);
   out.U32(DibRgbColors);
   out.U32(SrcCopy);
   out.I32(dest.Width());
   out.I32(dest.Height());
-  // BITMAPINFOHEADER.
-  out.U32(InfoSize);
-  out.I32(image.Width());
-  out.I32(image.Height());  // positive: the bottom row comes first
-  out.U16(1);               // planes
-  out.U16(24);              // bits per pixel
-  out.U32(0);               // BI_RGB
-  out.U32(static_cast<std::uint32_t>(bitsBytes));
-  out.Zeros(16);  // resolution, colours used and important
-  for (int y = image.Height() - 1; y >= 0; --y) {
-    const std::uint32_t* row = image.Row(y);
-    for (int x = 0; x < image.Width(); ++x) {
-      out.U8(static_cast<std::uint8_t>(row[x]));
-      out.U8(static_cast<std::uint8_t>(row[x] >> 8));
-      out.U8(static_cast<std::uint8_t>(row[x] >> 16));
-    }
-    out.Zeros(rowBytes - static_cast<std::size_t>(image.Width()) * 3);
-  }
+  out.Bytes(dib);  // the BITMAPINFOHEADER, then the rows
   out.End();
 }
 
@@ -703,13 +647,12 @@ void EmfRecorder::SetClip(std::span<const Rect> region) {
   for (const std::uint32_t mode : {RgnCopy, RgnAnd}) {
     // Rectangles right and bottom exclusive, in device pixels; none at all
     // clips everything away.
-    constexpr std::uint32_t RgnHeaderSize = 32;
     const std::uint32_t rectBytes = static_cast<std::uint32_t>(rects.size() * 16);
     out.Begin(EmrExtSelectClipRgn);
-    out.U32(RgnHeaderSize + rectBytes);
+    out.U32(RegionHeaderSize + rectBytes);
     out.U32(mode);
-    out.U32(RgnHeaderSize);
-    out.U32(RdhRectangles);
+    out.U32(RegionHeaderSize);
+    out.U32(RegionRectangles);
     out.U32(static_cast<std::uint32_t>(rects.size()));
     out.U32(rectBytes);
     out.RectL(bound);

@@ -33,6 +33,14 @@ int RoundedRatio(long long a, long long b, long long c) {
   return static_cast<int>(value);
 }
 
+// right − left held within an int: a malformed frame may span more.
+int Extent(long long left, long long right) {
+  const long long extent = right - left;
+  if (extent > INT_MAX) return INT_MAX;
+  if (extent < INT_MIN) return INT_MIN;
+  return static_cast<int>(extent);
+}
+
 }  // namespace
 
 Metafile Metafile::FromEmf(std::vector<std::uint8_t> bytes) {
@@ -89,7 +97,9 @@ Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
 }
 
 Size Metafile::FrameSize() const {
-  if (enhanced_) return {emf_.frame.right - emf_.frame.left, emf_.frame.bottom - emf_.frame.top};
+  if (enhanced_) {
+    return {Extent(emf_.frame.left, emf_.frame.right), Extent(emf_.frame.top, emf_.frame.bottom)};
+  }
   const Rect& box = placeable_.bbox;
   return {RoundedRatio(box.right - box.left, 2540, placeable_.unitsPerInch),
           RoundedRatio(box.bottom - box.top, 2540, placeable_.unitsPerInch)};

@@ -7,11 +7,12 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
+#include "gfx/dib.h"
 #include "gfx/font_metrics.h"
 #include "gfx/metafile.h"
+#include "gfx/rect_math.h"
 #include "gfx/wmf.h"
 #include "gfx/wmf_charset.h"
-#include "gfx/wmf_dib.h"
 #include "gfx/wmf_records.h"
 #include "text/error.h"
 
@@ -118,24 +119,6 @@ struct DcState {
 
 Rect Normalized(int x0, int y0, int x1, int y1) {
   return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-}
-
-Rect Intersection(const Rect& a, const Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
-// The parts of r outside cut, as up to four rectangles.
-void Subtract(const Rect& r, const Rect& cut, std::vector<Rect>& out) {
-  const Rect overlap = Intersection(r, cut);
-  if (overlap.IsEmpty()) {
-    out.push_back(r);
-    return;
-  }
-  if (r.top < overlap.top) out.push_back({r.left, r.top, r.right, overlap.top});
-  if (overlap.bottom < r.bottom) out.push_back({r.left, overlap.bottom, r.right, r.bottom});
-  if (r.left < overlap.left) out.push_back({r.left, overlap.top, overlap.left, overlap.bottom});
-  if (overlap.right < r.right) out.push_back({overlap.right, overlap.top, r.right, overlap.bottom});
 }
 
 int ToDevice(double value) {
@@ -528,11 +511,12 @@ class WmfPlayer {
     const Point b = Map(x + w, y + h);
     const Rect rect = Normalized(a.x, a.y, b.x, b.y);
     if (PatternOnly(rop, rect)) return;
-    DecodedDib decoded = DecodeDib(dib, paletteIndices);
+    DecodedDib decoded =
+        DecodePackedDib(dib, paletteIndices ? DibColors::PaletteIndices : DibColors::Rgb);
     Image& image = decoded.image;
     if (image.IsEmpty() || srcW <= 0 || srcH <= 0) return;
     // The source rectangle; the y of a bottom-up bitmap counts from its bottom row.
-    const int top = decoded.topDown ? srcY : image.Height() - srcY - srcH;
+    const int top = decoded.bottomUp ? image.Height() - srcY - srcH : srcY;
     const int left = std::clamp(srcX, 0, image.Width());
     const int right = std::clamp(srcX + srcW, 0, image.Width());
     const int upper = std::clamp(top, 0, image.Height());

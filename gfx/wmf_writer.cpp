@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "gfx/dib.h"
 #include "gfx/font_metrics.h"
+#include "gfx/rect_math.h"
 #include "gfx/wmf_charset.h"
-#include "gfx/wmf_dib.h"
 #include "gfx/wmf_records.h"
 #include "text/error.h"
 
@@ -40,18 +41,7 @@ std::vector<Rect> Outside(const Rect& bounds, std::span<const Rect> region) {
   std::vector<Rect> rest{bounds};
   for (const Rect& cut : region) {
     std::vector<Rect> next;
-    for (const Rect& r : rest) {
-      const Rect o{std::max(r.left, cut.left), std::max(r.top, cut.top),
-                   std::min(r.right, cut.right), std::min(r.bottom, cut.bottom)};
-      if (o.IsEmpty()) {
-        next.push_back(r);
-        continue;
-      }
-      if (r.top < o.top) next.push_back({r.left, r.top, r.right, o.top});
-      if (o.bottom < r.bottom) next.push_back({r.left, o.bottom, r.right, r.bottom});
-      if (r.left < o.left) next.push_back({r.left, o.top, o.left, o.bottom});
-      if (o.right < r.right) next.push_back({o.right, o.top, r.right, o.bottom});
-    }
+    for (const Rect& r : rest) Subtract(r, cut, next);
     rest = std::move(next);
   }
   return rest;

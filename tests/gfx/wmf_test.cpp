@@ -17,6 +17,7 @@
 #include "gfx/reference_device.h"
 #include "gfx/wmf_records.h"
 #include "gfx/wmf_writer.h"
+#include "tests/support/call_log_canvas.h"
 #include "tests/support/wmf_builder.h"
 #include "text/error.h"
 
@@ -26,85 +27,8 @@ namespace {
 using test::WmfBuilder;
 namespace w = wmf;
 
-// What arrived on the canvas, one entry per call, with the drawing objects as
-// they stood.
-struct Call {
-  std::string op;
-  std::vector<Point> points;
-  std::vector<std::vector<Point>> polygons;
-  FillMode fillMode = FillMode::Alternate;
-  Rect rect;
-  Pen pen;
-  Brush brush;
-  Font font;
-  TextRun run;
-  Image image;
-  std::vector<Rect> clip;
-};
-
-class LogCanvas : public Canvas {
- public:
-  std::vector<Call> calls;
-
-  void Polyline(std::span<const Point> points) override {
-    Log("Polyline").points.assign(points.begin(), points.end());
-  }
-  void PolyPolygon(std::span<const std::vector<Point>> polygons, FillMode mode) override {
-    Call& c = Log("PolyPolygon");
-    c.polygons.assign(polygons.begin(), polygons.end());
-    c.fillMode = mode;
-  }
-  void Rectangle(const Rect& r) override { Log("Rectangle").rect = r; }
-  void Ellipse(const Rect& r) override { Log("Ellipse").rect = r; }
-  void FillRect(const Rect& r) override { Log("FillRect").rect = r; }
-  void DrawText(const TextRun& run) override { Log("DrawText").run = run; }
-  void DrawImage(const Rect& dest, const Image& image) override {
-    Call& c = Log("DrawImage");
-    c.rect = dest;
-    c.image = image;
-  }
-  void SetClip(std::span<const Rect> region) override {
-    Log("SetClip").clip.assign(region.begin(), region.end());
-  }
-
-  // The calls other than clipping.
-  std::vector<Call> Drawn() const {
-    std::vector<Call> drawn;
-    for (const Call& c : calls) {
-      if (c.op != "SetClip") drawn.push_back(c);
-    }
-    return drawn;
-  }
-  const Call& Only(const std::string& op) const {
-    const Call* found = nullptr;
-    for (const Call& c : calls) {
-      if (c.op == op) {
-        EXPECT_EQ(found, nullptr) << "more than one " << op;
-        found = &c;
-      }
-    }
-    if (!found) {
-      ADD_FAILURE() << "no " << op;
-      static const Call none;
-      return none;
-    }
-    return *found;
-  }
-
- private:
-  Call& Log(const char* op) {
-    Call c;
-    c.op = op;
-    c.pen = pen;
-    c.brush = brush;
-    c.font = font;
-    calls.push_back(std::move(c));
-    return calls.back();
-  }
-};
-
-LogCanvas Play(const WmfBuilder& builder, const Rect& dest) {
-  LogCanvas canvas;
+CallLogCanvas Play(const WmfBuilder& builder, const Rect& dest) {
+  CallLogCanvas canvas;
   PlayWmf(Metafile::FromPlaceableWmf(builder.Build()), canvas, dest);
   return canvas;
 }
@@ -167,7 +91,7 @@ TEST(PlayWmf, MapsThePictureOntoTheDestination) {
     b.bbox = c.bbox;
     for (const auto& [function, words] : c.setup) b.Record(function, words);
     b.Record(w::Rectangle, {c.logical.bottom, c.logical.right, c.logical.top, c.logical.left});
-    const LogCanvas canvas = Play(b, c.dest);
+    const CallLogCanvas canvas = Play(b, c.dest);
     EXPECT_EQ(canvas.Only("Rectangle").rect, c.expected);
   }
 }
@@ -182,22 +106,22 @@ TEST(PlayWmf, MapsLinesPolygonsAndShapes) {
       .Record(w::PolyPolygon, {2, 3, 2, 0, 0, 10, 0, 0, 10, 500, 500, 600, 600})
       .Record(w::Ellipse, {400, 300, 200, 100})
       .Record(w::RoundRect, {100, 100, 1000, 1000, 0, 0});
-  const LogCanvas canvas = Play(b, {0, 0, 100, 100});
-  const std::vector<Call> drawn = canvas.Drawn();
+  const CallLogCanvas canvas = Play(b, {0, 0, 100, 100});
+  const std::vector<LoggedCall> drawn = canvas.Drawn();
   ASSERT_EQ(drawn.size(), 6u);
-  EXPECT_EQ(drawn[0].points, (std::vector<Point>{{5, 10}, {15, 20}}));
-  EXPECT_EQ(drawn[1].points, (std::vector<Point>{{0, 0}, {10, 0}, {10, 10}}));
-  EXPECT_EQ(drawn[2].polygons, (std::vector<std::vector<Point>>{{{0, 0}, {50, 0}, {0, 50}}}));
-  EXPECT_EQ(drawn[2].fillMode, FillMode::Winding);
-  EXPECT_EQ(drawn[3].polygons,
+  EXPECT_EQ(drawn[0].points.at(0), (std::vector<Point>{{5, 10}, {15, 20}}));
+  EXPECT_EQ(drawn[1].points.at(0), (std::vector<Point>{{0, 0}, {10, 0}, {10, 10}}));
+  EXPECT_EQ(drawn[2].points, (std::vector<std::vector<Point>>{{{0, 0}, {50, 0}, {0, 50}}}));
+  EXPECT_EQ(drawn[2].mode, FillMode::Winding);
+  EXPECT_EQ(drawn[3].points,
             (std::vector<std::vector<Point>>{{{0, 0}, {1, 0}, {0, 1}}, {{50, 50}, {60, 60}}}));
-  EXPECT_EQ(drawn[4].op, "Ellipse");
+  EXPECT_EQ(drawn[4].kind, "Ellipse");
   EXPECT_EQ(drawn[4].rect, (Rect{10, 20, 30, 40}));
   // A rounded rectangle becomes a polygon inside its rectangle that cuts the
   // corners.
-  ASSERT_EQ(drawn[5].polygons.size(), 1u);
+  ASSERT_EQ(drawn[5].points.size(), 1u);
   bool touchesTop = false;
-  for (const Point& p : drawn[5].polygons[0]) {
+  for (const Point& p : drawn[5].points[0]) {
     EXPECT_TRUE(p.x >= 0 && p.x <= 100 && p.y >= 0 && p.y <= 100);
     EXPECT_FALSE(p.x == 0 && p.y == 0);
     touchesTop = touchesTop || p.y == 0;
@@ -231,7 +155,7 @@ TEST(PlayWmf, SelectsPensBrushesAndTheLowestFreeSlot) {
       .Record(w::SelectObject, {3})
       .Record(w::SelectObject, {1})
       .Record(w::Rectangle, {100, 100, 0, 0});
-  const std::vector<Call> drawn = Play(b, {0, 0, 100, 100}).Drawn();
+  const std::vector<LoggedCall> drawn = Play(b, {0, 0, 100, 100}).Drawn();
   ASSERT_EQ(drawn.size(), 3u);
   EXPECT_EQ(drawn[0].pen, (Pen{Red, 3, PenStyle::Dash}));
   EXPECT_EQ(drawn[0].brush, (Brush{Blue, BrushStyle::Solid}));
@@ -249,14 +173,14 @@ TEST(PlayWmf, LeavesTheCanvasObjectsAsTheyWere) {
       .Record(w::IntersectClipRect, {50, 50, 0, 0})
       .Record(w::MoveTo, {0, 0})
       .Record(w::LineTo, {100, 100});
-  LogCanvas canvas;
+  CallLogCanvas canvas;
   canvas.pen = {Blue, 2, PenStyle::Solid};
   canvas.MoveTo({7, 8});
   PlayWmf(Metafile::FromPlaceableWmf(b.Build()), canvas, {0, 0, 100, 100});
   EXPECT_EQ(canvas.pen, (Pen{Blue, 2, PenStyle::Solid}));
   EXPECT_EQ(canvas.PenPos(), (Point{7, 8}));
   ASSERT_FALSE(canvas.calls.empty());
-  EXPECT_EQ(canvas.calls.back().op, "SetClip");
+  EXPECT_EQ(canvas.calls.back().kind, "SetClip");
   EXPECT_TRUE(canvas.calls.back().clip.empty());
 }
 
@@ -305,17 +229,17 @@ TEST(PlayWmf, TextOutScalesTheFontAndPlacesTheCell) {
         .Record(w::SetBkMode, {w::Transparent})
         .Record(w::SetTextAlign, {c.align})
         .Record(w::TextOut, text);
-    const LogCanvas canvas = Play(b, {0, 0, 100, 100});
-    const Call& call = canvas.Only("DrawText");
+    const CallLogCanvas canvas = Play(b, {0, 0, 100, 100});
+    const LoggedCall& call = canvas.Only("DrawText");
     EXPECT_EQ(call.font.Height(), -20);
     EXPECT_EQ(call.font.Name, "Times New Roman");
     EXPECT_EQ(call.font.Style, FontBold | FontItalic);
     EXPECT_EQ(call.font.color, Red);
-    EXPECT_EQ(call.run.text, "Ab");
-    EXPECT_FALSE(call.run.opaque);
+    EXPECT_EQ(call.text.text, "Ab");
+    EXPECT_FALSE(call.text.opaque);
     const int dy[3] = {0, metrics.ascent, metrics.height};
-    EXPECT_NEAR(call.run.origin.x, 10 + c.dxFactor * width / 2, 1);
-    EXPECT_EQ(call.run.origin.y, 30 - dy[c.dyMetric]);
+    EXPECT_NEAR(call.text.origin.x, 10 + c.dxFactor * width / 2, 1);
+    EXPECT_EQ(call.text.origin.y, 30 - dy[c.dyMetric]);
   }
 }
 
@@ -330,16 +254,16 @@ TEST(PlayWmf, ExtTextOutTakesAdvancesRectanglesAndTheCodePage) {
       .Record(w::SelectObject, {0})
       .Record(w::SetBkColor, WmfBuilder::ColorWords(Blue))
       .Record(w::ExtTextOut, words);
-  const LogCanvas canvas = Play(b, {0, 0, 100, 100});
-  const Call& call = canvas.Only("DrawText");
-  EXPECT_EQ(call.run.text, "\u20AC" "a");
-  EXPECT_EQ(call.run.advances, (std::vector<int>{11, 15}));  // 10.5 and 25.5 rounded
-  EXPECT_EQ(call.run.origin, (Point{10, 30}));
-  EXPECT_TRUE(call.run.opaque);
-  EXPECT_EQ(call.run.opaqueRect, (Rect{0, 0, 50, 40}));
-  EXPECT_EQ(call.run.opaqueColor, Blue);
-  EXPECT_TRUE(call.run.clipped);
-  EXPECT_EQ(call.run.clipRect, (Rect{0, 0, 50, 40}));
+  const CallLogCanvas canvas = Play(b, {0, 0, 100, 100});
+  const LoggedCall& call = canvas.Only("DrawText");
+  EXPECT_EQ(call.text.text, "\u20AC" "a");
+  EXPECT_EQ(call.text.advances, (std::vector<int>{11, 15}));  // 10.5 and 25.5 rounded
+  EXPECT_EQ(call.text.origin, (Point{10, 30}));
+  EXPECT_TRUE(call.text.opaque);
+  EXPECT_EQ(call.text.opaqueRect, (Rect{0, 0, 50, 40}));
+  EXPECT_EQ(call.text.opaqueColor, Blue);
+  EXPECT_TRUE(call.text.clipped);
+  EXPECT_EQ(call.text.clipRect, (Rect{0, 0, 50, 40}));
   EXPECT_EQ(call.font.Height(), -10);
 }
 
@@ -350,13 +274,13 @@ TEST(PlayWmf, OpaqueBackgroundModeFillsTheTextCell) {
   b.Record(w::CreateFontIndirect, FontRecord(-100, 400, false, "Arial"))
       .Record(w::SelectObject, {0})
       .Record(w::ExtTextOut, words);
-  const LogCanvas canvas = Play(b, {0, 0, 100, 100});
-  const Call& call = canvas.Only("DrawText");
-  EXPECT_TRUE(call.run.opaque);
-  EXPECT_EQ(call.run.opaqueColor, White);
-  EXPECT_EQ(call.run.opaqueRect,
+  const CallLogCanvas canvas = Play(b, {0, 0, 100, 100});
+  const LoggedCall& call = canvas.Only("DrawText");
+  EXPECT_TRUE(call.text.opaque);
+  EXPECT_EQ(call.text.opaqueColor, White);
+  EXPECT_EQ(call.text.opaqueRect,
             (Rect{0, 0, TextWidth(call.font, "W"), MetricsOf(call.font).height}));
-  EXPECT_FALSE(call.run.clipped);
+  EXPECT_FALSE(call.text.clipped);
 }
 
 // --- clipping ----------------------------------------------------------------
@@ -371,10 +295,10 @@ TEST(PlayWmf, ClipsToIntersectedRectanglesLessExcludedOnes) {
       .Record(w::IntersectClipRect, {300, 300, 200, 200})
       .Record(w::RestoreDc, {-1})
       .Record(w::Rectangle, {100, 100, 0, 0});
-  const LogCanvas canvas = Play(b, {0, 0, 100, 100});
-  std::vector<const Call*> clips;
-  for (const Call& c : canvas.calls) {
-    if (c.op == "SetClip") clips.push_back(&c);
+  const CallLogCanvas canvas = Play(b, {0, 0, 100, 100});
+  std::vector<const LoggedCall*> clips;
+  for (const LoggedCall& c : canvas.calls) {
+    if (c.kind == "SetClip") clips.push_back(&c);
   }
   ASSERT_GE(clips.size(), 5u);
   const std::vector<Rect>& region = clips[2]->clip;  // after the exclusion
@@ -391,7 +315,7 @@ TEST(PlayWmf, ClipsToIntersectedRectanglesLessExcludedOnes) {
 TEST(PlayWmf, AnEmptyIntersectionClipsEverything) {
   WmfBuilder b;
   b.Record(w::IntersectClipRect, {100, 100, 0, 0}).Record(w::IntersectClipRect, {600, 600, 500, 500});
-  const LogCanvas canvas = Play(b, {0, 0, 100, 100});
+  const CallLogCanvas canvas = Play(b, {0, 0, 100, 100});
   ASSERT_GE(canvas.calls.size(), 2u);
   const std::vector<Rect>& region = canvas.calls[1].clip;
   ASSERT_FALSE(region.empty());  // an empty list would mean "unclipped"
@@ -435,7 +359,7 @@ TEST(PlayWmf, DrawsBitmapsOfEachRecord) {
   mono.insert(mono.end(), {0, 0, 0, 0, 255, 255, 255, 0});  // the two colours
   mono.insert(mono.end(), {0x40, 0, 0, 0});
   b.Record(w::DibBitBlt, {srcCopy[0], srcCopy[1], 0, 0, 1, 3, 900, 900}, mono);
-  const std::vector<Call> drawn = Play(b, {0, 0, 100, 100}).Drawn();
+  const std::vector<LoggedCall> drawn = Play(b, {0, 0, 100, 100}).Drawn();
   ASSERT_EQ(drawn.size(), 3u);
 
   EXPECT_EQ(drawn[0].rect, (Rect{10, 20, 50, 60}));
@@ -468,9 +392,9 @@ TEST(PlayWmf, PatBltFillsWithTheBrush) {
       .Record(w::SelectObject, {0})
       .Record(w::PatBlt, {patCopy[0], patCopy[1], 200, 300, 100, 0})
       .Record(w::PatBlt, {black[0], black[1], 10, 10, 0, 0});
-  const std::vector<Call> drawn = Play(b, {0, 0, 100, 100}).Drawn();
+  const std::vector<LoggedCall> drawn = Play(b, {0, 0, 100, 100}).Drawn();
   ASSERT_EQ(drawn.size(), 2u);
-  EXPECT_EQ(drawn[0].op, "FillRect");
+  EXPECT_EQ(drawn[0].kind, "FillRect");
   EXPECT_EQ(drawn[0].rect, (Rect{0, 10, 30, 30}));
   EXPECT_EQ(drawn[0].brush.color, Red);
   EXPECT_EQ(drawn[1].brush.color, Black);
@@ -589,7 +513,7 @@ TEST(PlayWmf, MalformedInputIsAnError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      LogCanvas canvas;
+      CallLogCanvas canvas;
       PlayWmf(Metafile::FromPlaceableWmf(c.bytes), canvas, {0, 0, 100, 100});
       ADD_FAILURE() << "played";
     } catch (const Error& e) {
@@ -601,7 +525,7 @@ TEST(PlayWmf, MalformedInputIsAnError) {
 TEST(PlayWmf, KeepsWhatWasDrawnBeforeAMalformedRecord) {
   WmfBuilder b;
   b.Record(w::Rectangle, {100, 100, 0, 0}).Record(w::Polygon, {9, 0});
-  LogCanvas canvas;
+  CallLogCanvas canvas;
   EXPECT_THROW(PlayWmf(Metafile::FromPlaceableWmf(b.Build()), canvas, {0, 0, 100, 100}), Error);
   EXPECT_EQ(canvas.Drawn().size(), 1u);
 }
@@ -654,30 +578,30 @@ TEST(WmfWriter, PlaysBackWhatWasDrawn) {
   writer.Line({0, 0}, {5, 5});
 
   const Metafile picture = Metafile::FromPlaceableWmf(WithPlaceableHeader(writer.Finish(), {400, 300}));
-  LogCanvas canvas;
+  CallLogCanvas canvas;
   PlayWmf(picture, canvas, {0, 0, 400, 300});  // one pixel per unit
-  const std::vector<Call> drawn = canvas.Drawn();
+  const std::vector<LoggedCall> drawn = canvas.Drawn();
   ASSERT_EQ(drawn.size(), 8u);
-  EXPECT_EQ(drawn[0].op, "Rectangle");
+  EXPECT_EQ(drawn[0].kind, "Rectangle");
   EXPECT_EQ(drawn[0].rect, (Rect{10, 20, 110, 70}));
   EXPECT_EQ(drawn[0].pen, (Pen{Red, 3, PenStyle::Dash}));
   EXPECT_EQ(drawn[0].brush, (Brush{Blue, BrushStyle::Solid}));
-  EXPECT_EQ(drawn[1].op, "Ellipse");
+  EXPECT_EQ(drawn[1].kind, "Ellipse");
   EXPECT_EQ(drawn[1].brush.Style, BrushStyle::Clear);
-  EXPECT_EQ(drawn[2].points, line);
-  EXPECT_EQ(drawn[3].polygons, shapes);
-  EXPECT_EQ(drawn[3].fillMode, FillMode::Winding);
-  EXPECT_EQ(drawn[4].op, "FillRect");
+  EXPECT_EQ(drawn[2].points.at(0), line);
+  EXPECT_EQ(drawn[3].points, shapes);
+  EXPECT_EQ(drawn[3].mode, FillMode::Winding);
+  EXPECT_EQ(drawn[4].kind, "FillRect");
   EXPECT_EQ(drawn[4].rect, (Rect{5, 5, 15, 25}));
   EXPECT_EQ(drawn[4].brush.color, (Color{0, 128, 0}));
 
-  const Call& text = drawn[5];
-  EXPECT_EQ(text.run.text, run.text);
-  EXPECT_EQ(text.run.origin, run.origin);
-  EXPECT_EQ(text.run.advances, run.advances);
-  EXPECT_TRUE(text.run.opaque);
-  EXPECT_EQ(text.run.opaqueRect, run.opaqueRect);
-  EXPECT_EQ(text.run.opaqueColor, run.opaqueColor);
+  const LoggedCall& text = drawn[5];
+  EXPECT_EQ(text.text.text, run.text);
+  EXPECT_EQ(text.text.origin, run.origin);
+  EXPECT_EQ(text.text.advances, run.advances);
+  EXPECT_TRUE(text.text.opaque);
+  EXPECT_EQ(text.text.opaqueRect, run.opaqueRect);
+  EXPECT_EQ(text.text.opaqueColor, run.opaqueColor);
   EXPECT_EQ(text.font.Name, "Courier New");
   EXPECT_EQ(text.font.Style, FontItalic);
   EXPECT_EQ(text.font.Height(), -16);
@@ -685,13 +609,13 @@ TEST(WmfWriter, PlaysBackWhatWasDrawn) {
 
   EXPECT_EQ(drawn[6].rect, (Rect{100, 100, 130, 120}));
   EXPECT_EQ(drawn[6].image, image);
-  EXPECT_EQ(drawn[7].points, (std::vector<Point>{{0, 0}, {5, 5}}));
+  EXPECT_EQ(drawn[7].points.at(0), (std::vector<Point>{{0, 0}, {5, 5}}));
 
   // The clip in force when the image was drawn is the union of the two rectangles.
-  const Call* clipAtImage = nullptr;
-  for (const Call& c : canvas.calls) {
-    if (c.op == "DrawImage") break;
-    if (c.op == "SetClip") clipAtImage = &c;
+  const LoggedCall* clipAtImage = nullptr;
+  for (const LoggedCall& c : canvas.calls) {
+    if (c.kind == "DrawImage") break;
+    if (c.kind == "SetClip") clipAtImage = &c;
   }
   ASSERT_NE(clipAtImage, nullptr);
   for (const Point p : {Point{50, 50}, Point{250, 25}, Point{0, 0}, Point{299, 49}}) {
@@ -744,20 +668,20 @@ TEST(WritePlaceableWmf, ConvertsAnEmfWithItsFrameAsTheBoundingBox) {
   const Metafile wmf = Metafile::FromPlaceableWmf(bytes);
   EXPECT_NEAR(wmf.FrameSize().cx, frame.cx, 27);
   EXPECT_NEAR(wmf.FrameSize().cy, frame.cy, 27);
-  LogCanvas canvas;
+  CallLogCanvas canvas;
   const Size own = wmf.OwnSize();
   PlayWmf(wmf, canvas, {0, 0, own.cx * 2, own.cy * 2});  // twice the size
-  const Call& rect = canvas.Only("Rectangle");
+  const LoggedCall& rect = canvas.Only("Rectangle");
   EXPECT_NEAR(rect.rect.left, 20, 1);
   EXPECT_NEAR(rect.rect.top, 40, 1);
   EXPECT_NEAR(rect.rect.right, 220, 1);
   EXPECT_NEAR(rect.rect.bottom, 140, 1);
   EXPECT_EQ(rect.pen.color, Red);
   EXPECT_EQ(rect.brush.color, Blue);
-  const Call& text = canvas.Only("DrawText");
-  EXPECT_EQ(text.run.text, "Tank");
-  EXPECT_NEAR(text.run.origin.x, 400, 2);
-  EXPECT_NEAR(text.run.origin.y, 200, 2);
+  const LoggedCall& text = canvas.Only("DrawText");
+  EXPECT_EQ(text.text.text, "Tank");
+  EXPECT_NEAR(text.text.origin.x, 400, 2);
+  EXPECT_NEAR(text.text.origin.y, 200, 2);
   EXPECT_EQ(text.font.Height(), -40);
   EXPECT_EQ(text.font.color, Red);
 }
@@ -779,30 +703,30 @@ TEST(PlayWmf, PlaysALibreOfficeExport) {
   EXPECT_EQ(picture.Placeable().unitsPerInch, 2540);
   EXPECT_EQ(picture.FrameSize(), (Size{7536, 3536}));
 
-  LogCanvas canvas;
+  CallLogCanvas canvas;
   PlayWmf(picture, canvas, {0, 0, 754, 354});  // a tenth of a unit per pixel
-  EXPECT_EQ(canvas.calls.at(0).op, "SetClip");
+  EXPECT_EQ(canvas.calls.at(0).kind, "SetClip");
   EXPECT_EQ(canvas.calls.at(0).clip, (std::vector<Rect>{{0, 0, 754, 354}}));
 
   const Color blue{0x30, 0x60, 0xC0};
   const Color red{0xE0, 0x30, 0x20};
-  const Call* rectangle = nullptr;
-  const Call* ellipse = nullptr;
-  const Call* text = nullptr;
+  const LoggedCall* rectangle = nullptr;
+  const LoggedCall* ellipse = nullptr;
+  const LoggedCall* text = nullptr;
   int greenLines = 0;
-  for (const Call& c : canvas.calls) {
-    if (c.op == "PolyPolygon" && c.brush.Style == BrushStyle::Solid && c.brush.color == blue) rectangle = &c;
-    if (c.op == "PolyPolygon" && c.brush.Style == BrushStyle::Solid && c.brush.color == red) ellipse = &c;
-    if (c.op == "PolyPolygon" && c.brush.color == Color{0, 0x80, 0}) ++greenLines;
-    if (c.op == "DrawText") text = &c;
+  for (const LoggedCall& c : canvas.calls) {
+    if (c.kind == "PolyPolygon" && c.brush.Style == BrushStyle::Solid && c.brush.color == blue) rectangle = &c;
+    if (c.kind == "PolyPolygon" && c.brush.Style == BrushStyle::Solid && c.brush.color == red) ellipse = &c;
+    if (c.kind == "PolyPolygon" && c.brush.color == Color{0, 0x80, 0}) ++greenLines;
+    if (c.kind == "DrawText") text = &c;
   }
   ASSERT_NE(rectangle, nullptr);
   ASSERT_NE(ellipse, nullptr);
   ASSERT_NE(text, nullptr);
   EXPECT_GT(greenLines, 0);
-  auto bounds = [](const Call& c) {
+  auto bounds = [](const LoggedCall& c) {
     Rect b{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-    for (const auto& polygon : c.polygons) {
+    for (const auto& polygon : c.points) {
       for (const Point& p : polygon) {
         b = {std::min(b.left, p.x), std::min(b.top, p.y), std::max(b.right, p.x), std::max(b.bottom, p.y)};
       }
@@ -815,11 +739,11 @@ TEST(PlayWmf, PlaysALibreOfficeExport) {
   EXPECT_NEAR(e.right, 727, 2);
   EXPECT_NEAR(e.bottom - e.top, 180, 2);
 
-  EXPECT_EQ(text->run.text, "Tank 275");
+  EXPECT_EQ(text->text.text, "Tank 275");
   EXPECT_EQ(text->font.Name, "Liberation Sans");
   EXPECT_EQ(text->font.Height(), -60);
-  EXPECT_EQ(text->run.origin.x, 17);  // TEXTOUT at 168, 2967 on the baseline
-  EXPECT_EQ(text->run.origin.y, 297 - MetricsOf(text->font).ascent);
+  EXPECT_EQ(text->text.origin.x, 17);  // TEXTOUT at 168, 2967 on the baseline
+  EXPECT_EQ(text->text.origin.y, 297 - MetricsOf(text->font).ascent);
 }
 
 }  // namespace

@@ -29,9 +29,10 @@ TEST(PdfText, LandsOnTheDotsTheMetricsGive) {
   const Point origin{1000, 1200};
   canvas.TextOut(origin, "H");
   canvas.TextOut({origin.x, 2400}, "HH");
+  const Font font = canvas.font;  // the sheet's canvas goes with the job
   printer.EndDoc();
 
-  const FontMetrics metrics = MetricsOf(canvas.font);
+  const FontMetrics metrics = MetricsOf(font);
   const int capHeight = 57;  // Liberation Sans: 1409 of 2048 units at 83 dots
   const int offset = 100;
   const test::GrayPage page = RenderPage(target, 1, 600, 600);
@@ -43,7 +44,7 @@ TEST(PdfText, LandsOnTheDotsTheMetricsGive) {
   EXPECT_NEAR(h.left, offset + origin.x + 7, 2);
 
   // The second H of "HH" starts one advance after the first.
-  const int advance = CharAdvances(canvas.font, "H")[0];
+  const int advance = CharAdvances(font, "H")[0];
   const Rect second = InkBox(page, {offset + origin.x + advance, offset + 2400 - 40,
                                     offset + origin.x + 2 * advance + 20, offset + 2400 + 200});
   EXPECT_NEAR(second.left, offset + origin.x + advance + 7, 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <span>
 #include <sstream>
@@ -116,6 +118,32 @@ class CallLogCanvas : public Canvas {
       if (call.kind == kind) out.push_back(call);
     }
     return out;
+  }
+
+  // The calls other than clipping.
+  std::vector<LoggedCall> Drawn() const {
+    std::vector<LoggedCall> out;
+    for (const LoggedCall& call : calls) {
+      if (call.kind != "SetClip") out.push_back(call);
+    }
+    return out;
+  }
+
+  // The one call of a kind; a test failure when there is none or more.
+  const LoggedCall& Only(const std::string& kind) const {
+    const LoggedCall* found = nullptr;
+    for (const LoggedCall& call : calls) {
+      if (call.kind == kind) {
+        EXPECT_EQ(found, nullptr) << "more than one " << kind;
+        found = &call;
+      }
+    }
+    if (!found) {
+      ADD_FAILURE() << "no " << kind;
+      static const LoggedCall none;
+      return none;
+    }
+    return *found;
   }
 
   // The whole log, a line per call.

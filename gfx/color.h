@@ -28,5 +28,7 @@ inline constexpr Color Blue{0, 0, 255};
 // The desktop's button face and window colours, as the windows are designed.
 inline constexpr Color ButtonFace{240, 240, 240};
 inline constexpr Color WindowColor{255, 255, 255};
+// The colour a string grid draws its lines in.
+inline constexpr Color GridLineColor{160, 160, 160};
 
 }  // namespace kelvane

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "gfx/color.h"
+#include "gfx/font.h"
+#include "gfx/pen_brush.h"
+
 namespace kelvane {
 
 // The model of a string grid: a table of texts addressed by column and row
@@ -34,6 +38,16 @@ class StringGrid {
   int DefaultRowHeight;
   int GridLineWidth = 1;
   bool DefaultDrawing = true;
+
+  // The cell font, its height in the grid's pixels at its PixelsPerInch.
+  Font font;
+  Color color = WindowColor;      // background of normal cells
+  Color fixedColor = ButtonFace;  // background of fixed cells
+  // The pen the grid draws its lines with.
+  Pen pen{GridLineColor, 1, PenStyle::Solid};
+
+  // The grid's own brush: solid, in color.
+  Brush BackgroundBrush() const { return {color, BrushStyle::Solid}; }
 
  private:
   void CheckCol(int col) const;

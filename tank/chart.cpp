@@ -20,6 +20,10 @@ StringGrid NewTankGrid() {
   StringGrid grid(3, 5, 100, 24);
   grid.FixedCols = 1;
   grid.FixedRows = 2;
+  // Arial with a character height of 17 design pixels (120 per inch).
+  grid.font.Name = "Arial";
+  grid.font.SetPixelsPerInch(120);
+  grid.font.SetHeight(-17);
   return grid;
 }
 

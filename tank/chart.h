@@ -27,8 +27,9 @@ struct ChartModel {
 // high would only exhaust memory.
 inline constexpr int MaxChartDepth = 100000;
 
-// The chart grid as the main window designs it: 3 columns of 100 pixels, rows
-// of 24, one fixed column and two fixed rows.
+// The chart grid as the main window designs it, in design pixels (120 per
+// inch): 3 columns of 100 pixels, rows of 24, one fixed column and two fixed
+// rows, Arial with a character height of 17.
 StringGrid NewTankGrid();
 
 // Writes the depth column's two heading cells; done once at start-up.

@@ -14,7 +14,6 @@ namespace kelvane {
 namespace {
 // Texts start this far inside their cell, as the toolkit's grid draws them.
 constexpr int TextInset = 2;
-const Color GridLineColor{160, 160, 160};
 }  // namespace
 
 StringGridView::StringGridView(const StringGrid& grid, double scale, QWidget* parent)
@@ -97,7 +96,7 @@ QRect StringGridView::CellRect(int col, int row) const {
 
 void StringGridView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), ToQColor(WindowColor));
+  painter.fillRect(viewport()->rect(), ToQColor(grid_.color));
   painter.setFont(font());
   const int line = ScaledLineWidth();
   const int fixedRows = std::min(grid_.FixedRows, grid_.RowCount());
@@ -110,11 +109,11 @@ void StringGridView::paintEvent(QPaintEvent*) {
       const int width = ScaledColWidth(col);
       const QRect cell(left, top, width, height);
       const bool fixed = row < fixedRows || col < fixedCols;
-      painter.fillRect(cell, ToQColor(fixed ? ButtonFace : WindowColor));
+      painter.fillRect(cell, ToQColor(fixed ? grid_.fixedColor : grid_.color));
       if (line > 0) {
         // The line of each cell runs along its right and bottom edges.
-        painter.fillRect(QRect(left + width, top, line, height + line), ToQColor(GridLineColor));
-        painter.fillRect(QRect(left, top + height, width + line, line), ToQColor(GridLineColor));
+        painter.fillRect(QRect(left + width, top, line, height + line), ToQColor(grid_.pen.color));
+        painter.fillRect(QRect(left, top + height, width + line, line), ToQColor(grid_.pen.color));
       }
       const QString text = QString::fromStdString(grid_.Cell(col, row));
       if (!text.isEmpty()) {

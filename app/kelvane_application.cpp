@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "text/error.h"
 #include "ui/user_dialogs.h"
 
 namespace kelvane {
@@ -15,11 +14,9 @@ KelvaneApplication::KelvaneApplication(int& argc, char** argv) : QApplication(ar
 bool KelvaneApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const Error& error) {
-    Dialogs().ShowError(error.what());
   } catch (const std::exception& error) {
-    // Not one of ours (say std::bad_alloc): shown the same way, so that no
-    // exception crosses the event loop.
+    // Our own errors (kelvane::Error) and any other (say std::bad_alloc) are
+    // shown the same way, so that no exception crosses the event loop.
     Dialogs().ShowError(error.what());
   }
   // The handler has ended; what it changed before the error stays changed.

@@ -1,0 +1,137 @@
+#include "preview/page_store.h"
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "print/current_printer.h"
+#include "print/printer.h"
+
+namespace kelvane {
+
+namespace {
+
+// dpi × inches in extended precision, truncated toward zero; beyond the int
+// range it stops at the range's ends, and NaN gives 0.
+int Dots(int dpi, float inches) {
+  const long double dots = static_cast<long double>(dpi) * static_cast<long double>(inches);
+  if (std::isnan(dots)) return 0;
+  if (dots >= static_cast<long double>(INT_MAX)) return INT_MAX;
+  if (dots <= static_cast<long double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(dots);
+}
+
+}  // namespace
+
+TPrintpreviewStore::TPrintpreviewStore() = default;
+
+TPrintpreviewStore::~TPrintpreviewStore() {
+  FreePages();
+  Printer& printer = CurrentPrinter();
+  if (printer.Printing()) printer.Abort();
+}
+
+Canvas* TPrintpreviewStore::PageCanvas(int n) {
+  if (n < 1 || n > PageCount() || PagesClosed) return nullptr;
+  return PageCanvases[static_cast<std::size_t>(n - 1)].get();
+}
+
+const Metafile* TPrintpreviewStore::PageImage(int n) const {
+  if (n < 1 || n > PageCount() || !PagesClosed) return nullptr;
+  const std::optional<Metafile>& picture = PageImages[static_cast<std::size_t>(n - 1)];
+  return picture ? &*picture : nullptr;
+}
+
+Font& TPrintpreviewStore::PageFont() {
+  Canvas* canvas = PageCanvas(ActivePage);
+  return canvas ? canvas->font : spareFont_;
+}
+
+Size TPrintpreviewStore::PhysPageSize() const { return CurrentPrinter().PhysPageSize(); }
+
+int TPrintpreviewStore::InchToDotsX(float inches) const { return Dots(PixPerInchX, inches); }
+
+int TPrintpreviewStore::InchToDotsY(float inches) const { return Dots(PixPerInchY, inches); }
+
+void TPrintpreviewStore::TextAt(int x, int y, std::string_view text) {
+  Canvas* canvas = PageCanvas(ActivePage);
+  if (!canvas) return;
+  canvas->TextOut({x - PrintOffsetX, y - PrintOffsetY}, text);
+}
+
+void TPrintpreviewStore::SetMarginsDots(int left, int top, int right, int bottom) {
+  MarginRect.left = left + PrintOffsetX;
+  MarginRect.top = top + PrintOffsetY;
+  MarginRect.right = PhysPageSize().cx - PrintOffsetX - right;
+  MarginRect.bottom = PhysPageSize().cy - PrintOffsetY - bottom;
+}
+
+void TPrintpreviewStore::SetMarginsInches(float left, float top, float right, float bottom) {
+  SetMarginsDots(InchToDotsX(left), InchToDotsY(top), InchToDotsX(right), InchToDotsY(bottom));
+}
+
+void TPrintpreviewStore::NewDocument() {
+  Printer& printer = CurrentPrinter();
+  // 1. A job left from the last document never reaches the printer.
+  if (printer.Printing()) printer.Abort();
+  // 2. and 3.
+  FreePages();
+  ActivePage = 0;
+  PagesClosed = false;
+  // 4. and 5.
+  const Point offset = printer.PrintOffset();
+  PrintOffsetX = offset.x;
+  PrintOffsetY = offset.y;
+  PixPerInchX = printer.DpiX();
+  PixPerInchY = printer.DpiY();
+  // 6. One inch inside the printable area.
+  MarginRect = {PixPerInchX, PixPerInchY, printer.PageWidth() - PixPerInchX,
+                printer.PageHeight() - PixPerInchY};
+  // 7. and 8.
+  printer.BeginDoc();
+  NewPage();
+}
+
+int TPrintpreviewStore::NewPage() {
+  if (PagesClosed) return 0;
+  PageImages.emplace_back();
+  // The recorder draws in the printer's dots over its printable area.
+  auto canvas = std::make_unique<EmfRecorder>(CurrentPrinter().Device());
+  canvas->brush.Style = BrushStyle::Clear;
+  canvas->font.Name = "Arial";
+  canvas->font.SetPixelsPerInch(PixPerInchX);
+  canvas->font.SetSize(10);
+  PageCanvases.push_back(std::move(canvas));
+  ActivePage = PageCount();
+  return ActivePage;
+}
+
+void TPrintpreviewStore::ClosePages() {
+  if (PagesClosed) return;
+  for (std::size_t i = 0; i < PageCanvases.size(); ++i) {
+    if (PageCanvases[i]) {
+      PageImages[i] = PageCanvases[i]->Release();
+      PageCanvases[i].reset();
+    }
+  }
+  PagesClosed = true;
+}
+
+void TPrintpreviewStore::ReplacePages(std::vector<Metafile> pictures) {
+  FreePages();
+  for (Metafile& picture : pictures) {
+    PageImages.emplace_back(std::move(picture));
+    PageCanvases.emplace_back();
+  }
+  PagesClosed = true;
+  ActivePage = PageImages.empty() ? 0 : 1;
+}
+
+void TPrintpreviewStore::FreePages() {
+  while (!PageImages.empty()) {
+    PageCanvases.pop_back();
+    PageImages.pop_back();
+  }
+}
+
+}  // namespace kelvane

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/canvas.h"
+#include "gfx/emf_recorder.h"
+#include "gfx/font.h"
+#include "gfx/geometry.h"
+#include "gfx/metafile.h"
+
+namespace kelvane {
+
+class StringGrid;
+
+// The recording half of the print preview: one document of pages, each an
+// enhanced metafile recorded in dots of the current printer (CurrentPrinter()).
+//
+// Two coordinate systems meet here. Page coordinates are dots from the sheet's
+// top-left corner; printable-area coordinates are dots from the printable
+// area's corner, and the page canvases draw in those. MarginRect keeps its left
+// and top in page coordinates and its right and bottom in printable-area
+// coordinates.
+//
+// Page numbers are 1-based; 0 stands for no page. While the pages are open each
+// page has a live recording canvas and no picture; ClosePages turns every
+// canvas into its page's picture and leaves the canvas entry dead, so
+// PageCount does not change.
+class TPrintpreviewStore {
+ public:
+  // The empty store: no pages, open, no active page. The printer is not asked.
+  TPrintpreviewStore();
+  // Frees the pages and aborts a print job left running on the current printer.
+  virtual ~TPrintpreviewStore();
+
+  TPrintpreviewStore(const TPrintpreviewStore&) = delete;
+  TPrintpreviewStore& operator=(const TPrintpreviewStore&) = delete;
+
+  int ShownPage = 1;   // the page the preview shows; kept by the window
+  int ActivePage = 0;  // the page drawing goes to, or 0
+  bool PagesClosed = false;
+  int PixPerInchX = 0;
+  int PixPerInchY = 0;
+  int PrintOffsetX = 0;
+  int PrintOffsetY = 0;
+  Rect MarginRect;  // left, top: page coordinates; right, bottom: printable area
+  std::string DocTitle;
+
+  int PageCount() const { return static_cast<int>(PageImages.size()); }
+  // Page n's recording canvas while the pages are open; null otherwise or out
+  // of range.
+  Canvas* PageCanvas(int n);
+  // Page n's picture once the pages are closed; null otherwise or out of range.
+  const Metafile* PageImage(int n) const;
+  // The active page's font, for changing in place. Without an active open page
+  // it is a spare font that no page uses.
+  Font& PageFont();
+  // The whole sheet in dots, asked of the printer on every call.
+  Size PhysPageSize() const;
+  // Inches to dots at the document's resolution, truncated toward zero.
+  int InchToDotsX(float inches) const;
+  int InchToDotsY(float inches) const;
+
+  // Text on the active page with its top-left corner at page coordinates
+  // (x, y), in the canvas's font and brush. Nothing without an active open page.
+  void TextAt(int x, int y, std::string_view text);
+  // Margins in dots from the sheet's edges.
+  void SetMarginsDots(int left, int top, int right, int bottom);
+  void SetMarginsInches(float left, float top, float right, float bottom);
+
+  // Aborts a running job, discards the pages, reads the printer's geometry,
+  // sets the default margins of one inch, begins a print job and page 1. A
+  // printer error propagates with the steps before it done.
+  void NewDocument();
+  // Appends a page and makes it active; returns its number, or 0 when the pages
+  // are closed.
+  int NewPage();
+  // Makes every page's picture final. Does nothing when already closed.
+  void ClosePages();
+
+  // The grid drawn from the active page on (grid printing, preview/print_grid.h).
+  void PrintGrid(const StringGrid& Grid, int PrintWidth, Point Origin, bool ShowLines,
+                 bool ShowText, int& PrintHeight);
+
+  // Discards the document and puts these pictures in its place, closed, with
+  // page 1 active (0 when there are none). For loading pages from a file.
+  void ReplacePages(std::vector<Metafile> pictures);
+
+ protected:
+  // Entry n - 1 belongs to page n in both lists. A canvas entry is null once
+  // released; a picture entry is empty while its page is open.
+  std::vector<std::unique_ptr<EmfRecorder>> PageCanvases;
+  std::vector<std::optional<Metafile>> PageImages;
+
+ private:
+  // Drops every canvas and picture, the last page first.
+  void FreePages();
+
+  Font spareFont_;
+};
+
+}  // namespace kelvane

@@ -1,5 +1,5 @@
 // Start-up of the desktop program kelvane3: the decimal separator, the
-// application object, the main window and the tank dialog, the event loop.
+// application object, the main window, the tank dialog and the preview window, the event loop.
 
 #include <cstdio>
 #include <exception>
@@ -11,6 +11,7 @@
 #include "app/screenshots.h"
 #include "text/number_settings.h"
 #include "ui/U_DefineTank.h"
+#include "ui/UPrintPreview3.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/user_dialogs.h"
 
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     // Hidden until the edit and add commands show it.
     TDefineTankDlg DefineTankDlg(&Form1);
     Form1.SetDefineTankDlg(&DefineTankDlg);
+    // Hidden until "Print chart" shows it; its creation asks the printer for
+    // the sheet of the full-page view.
+    TPrintpreview Printpreview(&Form1);
+    Form1.SetPrintpreview(&Printpreview);
 
     Form1.show();
     if (const QString folder = qEnvironmentVariable("KELVANE_SCREENSHOT"); !folder.isEmpty()) {

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/UPrintPreview3.h"
 #include "ui/U_Kelvane3.h"
 
 namespace kelvane {
@@ -24,6 +26,29 @@ bool SaveGrab(QWidget& window, const QString& path) {
   }
   std::fprintf(stderr, "kelvane3: cannot write %s\n", qPrintable(path));
   return false;
+}
+
+// The preview of the first preset's chart as "Print chart" opens it, with the
+// grid on: the full-page view, then the page-width view. Runs the command,
+// whose modal loop the timers act in.
+void SchedulePreviewShots(TForm1& form1, const QString& folder, std::shared_ptr<bool> saved) {
+  TPrintpreview& preview = *form1.Printpreview;
+  QTimer::singleShot(SettleMs, &preview, [&preview, folder, saved] {
+    if (!preview.isVisible()) {
+      std::fprintf(stderr, "kelvane3: the preview did not open\n");
+      *saved = false;
+      QCoreApplication::exit(1);
+      return;
+    }
+    if (!preview.ShowGridBtn->text().startsWith('H')) preview.ShwGrdBtnClick(preview.ShowGridBtn);
+    *saved = SaveGrab(preview, folder + "/preview-full-page.png") && *saved;
+    preview.PageWidthBtnClick(preview.PageWidthBtn);
+    QTimer::singleShot(SettleMs, &preview, [&preview, folder, saved] {
+      *saved = SaveGrab(preview, folder + "/preview-page-width.png") && *saved;
+      preview.reject();
+    });
+  });
+  form1.Printchart1Click(nullptr);
 }
 
 }  // namespace
@@ -44,6 +69,7 @@ void ScheduleScreenshots(TForm1& form1, const QString& folder) {
       dialog->close();
     });
     form1.Editthistank1Click(nullptr);
+    if (*saved && form1.Printpreview != nullptr) SchedulePreviewShots(form1, folder, saved);
     QCoreApplication::exit(*saved ? 0 : 1);
   });
 }

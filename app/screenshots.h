@@ -8,8 +8,10 @@ class TForm1;
 
 // For scripts/screenshots only, never in normal use: once the event loop runs,
 // saves the main window as FOLDER/main-window.png, then opens the tank dialog
-// as "Edit this tank" does, saves it as FOLDER/define-tank.png, closes it and
-// ends the program (exit status 1 when a file cannot be written). Start-up
+// as "Edit this tank" does, saves it as FOLDER/define-tank.png, closes it,
+// runs "Print chart" and saves the preview with the grid on in its full-page
+// and page-width views (FOLDER/preview-full-page.png,
+// FOLDER/preview-page-width.png), and ends the program (exit status 1 when a file cannot be written). Start-up
 // calls it when the environment variable KELVANE_SCREENSHOT names the folder.
 void ScheduleScreenshots(TForm1& form1, const QString& folder);
 

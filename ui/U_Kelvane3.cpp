@@ -25,6 +25,7 @@
 #include "ui/pictures.h"
 #include "ui/radio_group.h"
 #include "ui/string_grid_view.h"
+#include "ui/UPrintPreview3.h"
 #include "ui/user_dialogs.h"
 #include "ui/wrap_check_box.h"
 
@@ -248,8 +249,32 @@ void TForm1::Deletethistank1Click(QObject*) {
   TankSizeGrp->DeleteItem(TankSizeGrp->ItemIndex());
 }
 
-// The print preview is a later part of the program.
-void TForm1::Printchart1Click(QObject*) {}
+void TForm1::Printchart1Click(QObject* sender) {
+  // The grid and the label show the tank selected now.
+  TankSizeGrpClick(sender);
+  // A main window without its preview window (as some tests build it) has
+  // nowhere to lay the chart out.
+  if (Printpreview == nullptr) return;
+  TPrintpreview& preview = *Printpreview;
+  preview.NewDocument();
+  preview.SetMarginsInches(1, 1, 1, 1);
+  // The label's font with its size in points: its pixel height is at the
+  // resolution the window was laid out for.
+  const QFont labelFont = TankLbl->font();
+  Font font;
+  font.Name = labelFont.family().toStdString();
+  font.Style = (labelFont.bold() ? FontBold : 0u) | (labelFont.italic() ? FontItalic : 0u) |
+               (labelFont.underline() ? FontUnderline : 0u);
+  font.SetPixelsPerInch(static_cast<int>(layout_.Scale() * DesignDpi + 0.5));
+  font.SetHeight(-labelFont.pixelSize());
+  preview.PageFont().Assign(font);
+  preview.TextAt(preview.MarginRect.left, preview.MarginRect.top, TankLbl->text().toStdString());
+  const int gridWidth = static_cast<int>(0.3L * preview.PhysPageSize().cx);
+  int printHeight = 0;
+  preview.PrintGrid(chart_.TankGrid, gridWidth, Point{0, 150}, true, true, printHeight);
+  preview.ShowPreview();
+  preview.ShowModal();
+}
 
 void TForm1::StaticText1Click(QObject*) {
   QDesktopServices::openUrl(QUrl(QString::fromUtf8(CreditAddress)));

@@ -21,6 +21,7 @@ class PictureBox;
 class RadioGroup;
 class StringGridView;
 class TDefineTankDlg;
+class TPrintpreview;
 class WrapCheckBox;
 
 // The web page the credit line opens.
@@ -54,6 +55,8 @@ class TForm1 : public QWidget {
 
   // The dialog the edit and add commands show; not owned.
   void SetDefineTankDlg(TDefineTankDlg* dialog) { DefineTankDlg = dialog; }
+  // The preview window "Print chart" records into and shows; not owned.
+  void SetPrintpreview(TPrintpreview* preview) { Printpreview = preview; }
 
   // Controls, by their design names.
   LinkLabel* StaticText1 = nullptr;
@@ -73,6 +76,7 @@ class TForm1 : public QWidget {
   QAction* Printchart1 = nullptr;
 
   TDefineTankDlg* DefineTankDlg = nullptr;
+  TPrintpreview* Printpreview = nullptr;
 
   // Event handlers.
   void FormCreate(QObject* sender);
@@ -86,6 +90,9 @@ class TForm1 : public QWidget {
   void Editthistank1Click(QObject* sender);    // in U_Kelvane3_tank_commands.cpp
   void Deletethistank1Click(QObject* sender);
   void Addanewtank1Click(QObject* sender);     // in U_Kelvane3_tank_commands.cpp
+  // Lays out the selected tank's chart on preview pages (the label one inch
+  // inside the page, the grid 30 % of the sheet wide below it) and shows the
+  // preview modally.
   void Printchart1Click(QObject* sender);
   void StaticText1Click(QObject* sender);
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <QImage>
 
 #include "gfx/emf_recorder.h"
@@ -107,7 +109,10 @@ TEST(CliChart, UsesTheUserSeparator) {
   EXPECT_EQ(Lines(run.out)[0], "275 gal Vertical (H:42,5 W:26,5 L:65,0)");
 }
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "cli_test_" + name; }
+// Per process: ctest runs the cases of this program side by side.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "cli_test_" + std::to_string(getpid()) + "_" + name;
+}
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);

@@ -1,0 +1,374 @@
+#include "ui/UPrintPreview3.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "gfx/qt/painter_canvas.h"
+#include "print/current_printer.h"
+#include "text/error.h"
+#include "ui/paint_box.h"
+
+namespace kelvane {
+namespace {
+
+const QString ShowGridCaption = QStringLiteral("Show 1\" Grid");
+const QString HideGridCaption = QStringLiteral("Hide Grid");
+
+// The views' margin around the page, in pixels, used unscaled.
+constexpr int ViewMargin = 15;
+
+// a × b div c with the product formed in 32-bit integers (wrapping as the
+// machine's 32-bit multiply does) and the division truncating toward zero.
+int MulDiv32(int a, int b, int c) {
+  const auto product = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+  return product / c;
+}
+
+// A zoom step for a side of d pixels: 0.35 × d truncated, then halved.
+int ZoomStep(int d) { return MulDiv32(7, d, 40); }
+
+// One or two filled arrowheads pointing left or right, on a transparent
+// 24 × 24 picture.
+QIcon ArrowPicture(int heads, bool pointLeft) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0, 0, 96), 1));
+  painter.setBrush(QColor(0, 64, 160));
+  const int headWidth = 9;
+  const int total = heads * headWidth;
+  int x = (24 - total) / 2;
+  for (int i = 0; i < heads; ++i, x += headWidth) {
+    QPainterPath head;
+    if (pointLeft) {
+      head.moveTo(x, 12);
+      head.lineTo(x + headWidth, 4);
+      head.lineTo(x + headWidth, 20);
+    } else {
+      head.moveTo(x + headWidth, 12);
+      head.lineTo(x, 4);
+      head.lineTo(x, 20);
+    }
+    head.closeSubpath();
+    painter.drawPath(head);
+  }
+  painter.end();
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+TPrintpreview::TPrintpreview(QWidget* parent, double scale) : QDialog(parent), layout_(scale) {
+  CreateControls();
+  FormCreate(this);
+}
+
+TPrintpreview::~TPrintpreview() = default;
+
+void TPrintpreview::CreateControls() {
+  setWindowTitle("Preview");
+  setFont(layout_.Font(15));
+  setSizeGripEnabled(false);
+
+  Panel1 = new QWidget(this);
+  const auto pictureButton = [this](int left, int width, const QString& hint, const QIcon& icon) {
+    auto* button = new QPushButton(Panel1);
+    button->setIcon(icon);
+    button->setIconSize(layout_.Size(24, 24));
+    button->setToolTip(hint);
+    layout_.Place(*button, left, 9, width, 32);
+    return button;
+  };
+  FirstBtn = pictureButton(5, 41, "First", ArrowPicture(2, true));
+  PriorBtn = pictureButton(48, 42, "Previous", ArrowPicture(1, true));
+  NextBtn = pictureButton(91, 42, "Next", ArrowPicture(1, false));
+  LastBtn = pictureButton(134, 42, "Last", ArrowPicture(2, false));
+  const auto button = [this](int left, int width, const QString& caption) {
+    auto* b = new QPushButton(caption, Panel1);
+    b->setAutoDefault(false);
+    layout_.Place(*b, left, 9, width, 32);
+    return b;
+  };
+  PageWidthBtn = button(186, 86, "Page Width");
+  FullPageBtn = button(272, 84, "Full Page");
+  ShowGridBtn = button(356, 111, ShowGridCaption);
+  PrintBtn = button(476, 57, "Print");
+  SaveBtn = button(530, 55, "Save");
+  LoadBtn = button(585, 85, "Load");
+  Button6 = button(671, 55, "Close");
+  for (QPushButton* b : {FirstBtn, PriorBtn, NextBtn, LastBtn}) b->setAutoDefault(false);
+  Label1 = new QLabel("Left or right click image to zoom ", Panel1);
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  layout_.Place(*Label1, 743, 7, 147, 37);
+
+  Panel2 = new QLabel(this);
+  Panel2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Panel2->setFrameShape(QFrame::Panel);
+  Panel2->setFrameShadow(QFrame::Raised);
+  Panel2->setIndent(layout_.Px(4));
+
+  sb = new QScrollArea(this);
+  sb->setWidgetResizable(false);
+  sb->horizontalScrollBar()->setSingleStep(16);
+  sb->verticalScrollBar()->setSingleStep(16);
+  scrolled_ = new QWidget;
+  sb->setWidget(scrolled_);
+  sb->viewport()->installEventFilter(this);
+  PaintBox1 = new PaintBox(scrolled_);
+  PaintBox1->setAutoFillBackground(true);
+  PaintBox1->OnPaint = [this](QPainter& painter) { Paint(painter); };
+  PaintBox1->OnMouseDown = [this](Qt::MouseButton b) { PaintBox1MouseDown(PaintBox1, b); };
+
+  connect(FirstBtn, &QPushButton::clicked, this, [this] { FirstBtnClick(FirstBtn); });
+  connect(PriorBtn, &QPushButton::clicked, this, [this] { PriorBtnClick(PriorBtn); });
+  connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(NextBtn); });
+  connect(LastBtn, &QPushButton::clicked, this, [this] { LastBtnClick(LastBtn); });
+  connect(PageWidthBtn, &QPushButton::clicked, this, [this] { PageWidthBtnClick(PageWidthBtn); });
+  connect(FullPageBtn, &QPushButton::clicked, this, [this] { FullPageBtnClick(FullPageBtn); });
+  connect(ShowGridBtn, &QPushButton::clicked, this, [this] { ShwGrdBtnClick(ShowGridBtn); });
+  connect(PrintBtn, &QPushButton::clicked, this, [this] { PrintBtnClick(PrintBtn); });
+  connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
+  connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(LoadBtn); });
+  // The cancel button: Esc rejects the dialog as this button does.
+  connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
+
+  resize(layout_.Size(933, 779));
+  move(layout_.Px(875), layout_.Px(133));
+  PlaceBars();
+}
+
+void TPrintpreview::PlaceBars() {
+  const int top = layout_.Px(46);
+  const int bottom = layout_.Px(27);
+  Panel1->setGeometry(0, 0, width(), top);
+  Panel2->setGeometry(0, height() - bottom, width(), bottom);
+  sb->setGeometry(0, top, width(), std::max(0, height() - top - bottom));
+  UpdateScrollExtent();
+}
+
+void TPrintpreview::UpdateScrollExtent() {
+  const QSize view = sb->viewport()->size();
+  const QRect box = PaintBox1->geometry();
+  scrolled_->resize(std::max(view.width(), box.x() + box.width()),
+                    std::max(view.height(), box.y() + box.height()));
+}
+
+void TPrintpreview::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PlaceBars();
+}
+
+bool TPrintpreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == sb->viewport() && event->type() == QEvent::Resize) UpdateScrollExtent();
+  return QDialog::eventFilter(watched, event);
+}
+
+int TPrintpreview::ShowModal() { return exec(); }
+
+Size TPrintpreview::SheetSize() const {
+  const Size sheet = PhysPageSize();
+  if (sheet.cx == 0 || sheet.cy == 0) throw Error(ZeroSheetMessage);
+  return sheet;
+}
+
+void TPrintpreview::FormCreate(QObject*) {
+  ShownPage = 1;
+  // A printer without a sheet leaves the paint box where it is; the views
+  // say why when asked.
+  const Size sheet = PhysPageSize();
+  if (sheet.cx != 0 && sheet.cy != 0) FullPageBtnClick(this);
+}
+
+void TPrintpreview::ShowPreview() {
+  if (!PagesClosed) ClosePages();
+  FullPageBtnClick(this);
+  ShowPage(1);
+}
+
+void TPrintpreview::FirstBtnClick(QObject*) { ShowPage(1); }
+void TPrintpreview::PriorBtnClick(QObject*) { ShowPage(ShownPage - 1); }
+void TPrintpreview::NextBtnClick(QObject*) { ShowPage(ShownPage + 1); }
+void TPrintpreview::LastBtnClick(QObject*) { ShowPage(PageCount()); }
+
+void TPrintpreview::FullPageBtnClick(QObject*) {
+  PaintBox1->hide();
+  const Size sheet = PhysPageSize();
+  if (sheet.cx == 0 || sheet.cy == 0) {
+    PaintBox1->show();
+    throw Error(ZeroSheetMessage);
+  }
+  int left = ViewMargin;
+  const int top = ViewMargin;
+  int height = sb->height() - 2 * ViewMargin;
+  int width = MulDiv32(sheet.cx, height, sheet.cy);
+  if (sb->width() < width) {
+    width = sb->width() - 2 * ViewMargin;
+    height = MulDiv32(sheet.cy, width, sheet.cx);
+  } else {
+    left = (sb->width() - width) / 2;
+  }
+  PaintBox1->setGeometry(left, top, width, height);
+  UpdateScrollExtent();
+  PaintBox1->show();
+}
+
+void TPrintpreview::PageWidthBtnClick(QObject*) {
+  PaintBox1->hide();
+  const Size sheet = PhysPageSize();
+  if (sheet.cx == 0 || sheet.cy == 0) {
+    PaintBox1->show();
+    throw Error(ZeroSheetMessage);
+  }
+  const int top = Panel1->height() + ViewMargin;
+  const int left = ViewMargin;
+  const int width = this->width() - 3 * ViewMargin;
+  const int height = MulDiv32(sheet.cy, width, sheet.cx);
+  PaintBox1->setGeometry(left, top, width, height);
+  UpdateScrollExtent();
+  PaintBox1->show();
+}
+
+void TPrintpreview::PaintBox1MouseDown(QObject*, Qt::MouseButton button) {
+  QRect box = PaintBox1->geometry();
+  if (button == Qt::LeftButton) {
+    PaintBox1->hide();
+    const int sw = ZoomStep(box.width());
+    int left = box.x() - sw / 2;
+    if (left < 0) left = 1;
+    const int sh = ZoomStep(box.height());
+    int top = box.y() - sh / 2;
+    if (top < 0) top = 1;
+    box = QRect(left, top, box.width() + sw, box.height() + sh);
+  } else if (button == Qt::RightButton) {
+    PaintBox1->hide();
+    box.setSize(QSize(box.width() - ZoomStep(box.width()), box.height() - ZoomStep(box.height())));
+  } else {
+    return;
+  }
+  PaintBox1->setGeometry(box);
+  UpdateScrollExtent();
+  PaintBox1->show();
+}
+
+void TPrintpreview::ShwGrdBtnClick(QObject*) {
+  ShowGridBtn->setText(ShowGridBtn->text().startsWith('H') ? ShowGridCaption : HideGridCaption);
+  PaintBox1->repaint();
+}
+
+void TPrintpreview::PaintBox1Paint(QObject*) { ShowPage(ShownPage); }
+
+void TPrintpreview::Paint(QPainter& painter) {
+  PainterCanvas canvas(painter);
+  const Size sheet = PhysPageSize();
+  if (sheet.cx == 0 || sheet.cy == 0) {
+    // Nothing to scale to: the white sheet alone, so that the window stays
+    // usable; the views and the page commands report the printer's sheet.
+    canvas.Rectangle({0, 0, PaintBox1->width(), PaintBox1->height()});
+    return;
+  }
+  struct Reset {
+    Canvas*& target;
+    ~Reset() { target = nullptr; }
+  } reset{paintCanvas_};
+  paintCanvas_ = &canvas;
+  PaintBox1Paint(PaintBox1);
+}
+
+void TPrintpreview::ShowPage(int n) {
+  if (paintCanvas_ != nullptr) {
+    ShowPage(n, *paintCanvas_);
+    return;
+  }
+  if (n < 1 || n > PageCount()) return;
+  SheetSize();  // refuses a sheet of zero size before anything changes
+  // The paint box draws the page now through its paint event, which shows the
+  // page that ShownPage names.
+  ShownPage = n;
+  Panel2->setText(QString::asprintf("Page %d of %d", n, PageCount()));
+  FirstBtn->setEnabled(n != 1);
+  PriorBtn->setEnabled(n != 1);
+  NextBtn->setEnabled(n < PageCount());
+  LastBtn->setEnabled(n < PageCount());
+  PaintBox1->repaint();
+}
+
+void TPrintpreview::ShowPage(int n, Canvas& canvas) {
+  if (n < 1 || n > PageCount()) return;
+  const Size sheet = SheetSize();
+  const int width = PaintBox1->width();
+  const int height = PaintBox1->height();
+  // One scale for both directions, from the paint box's width, in extended
+  // precision; every scaled coordinate is truncated toward zero.
+  const long double f = static_cast<long double>(width) / sheet.cx;
+  const auto scaled = [f](int dots) { return static_cast<int>(dots * f); };
+
+  canvas.pen = Pen{};
+  canvas.brush = Brush{White, BrushStyle::Solid};
+  canvas.Rectangle({0, 0, width, height});
+  canvas.FillRect({1, 1, width - 2, height - 2});
+
+  // The printable area from the printer's offset as it is now; the printing
+  // box from the margins and the offsets the document was recorded with.
+  const Point offset = CurrentPrinter().PrintOffset();
+  const Rect printable{scaled(offset.x), scaled(offset.y), scaled(sheet.cx - offset.x),
+                       scaled(sheet.cy - offset.y)};
+  const Rect printingBox{
+      scaled(MarginRect.left - PrintOffsetX), scaled(MarginRect.top - PrintOffsetY),
+      scaled(MarginRect.right + PrintOffsetX), scaled(MarginRect.bottom + PrintOffsetY)};
+
+  if (ShowGridBtn->text().startsWith('H')) {
+    canvas.pen = Pen{Black, 1, PenStyle::Dash};
+    const int sheetRight = scaled(sheet.cx);
+    const int sheetBottom = scaled(sheet.cy);
+    if (PixPerInchX > 0) {
+      for (int i = 1; i <= sheet.cx / PixPerInchX; ++i) {
+        const int x = scaled(i * PixPerInchX);
+        canvas.Line({x, 0}, {x, sheetBottom});
+      }
+    }
+    if (PixPerInchY > 0) {
+      for (int j = 1; j <= sheet.cy / PixPerInchY; ++j) {
+        const int y = scaled(j * PixPerInchY);
+        canvas.Line({0, y}, {sheetRight, y});
+      }
+    }
+    canvas.brush.Style = BrushStyle::Clear;
+    const auto outline = [&canvas](const Rect& r) {
+      const std::vector<Point> corners{
+          {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+      canvas.Polygon(corners);
+    };
+    canvas.pen.color = Red;
+    outline(printable);
+    canvas.pen.color = Blue;
+    outline(printingBox);
+    canvas.pen = Pen{Black, 1, PenStyle::Solid};
+    canvas.brush.Style = BrushStyle::Solid;
+  }
+
+  if (const Metafile* picture = PageImage(n)) canvas.StretchDraw({0, 0, width, height}, *picture);
+
+  Panel2->setText(QString::asprintf("Page %d of %d", n, PageCount()));
+  ShownPage = n;
+  FirstBtn->setEnabled(n != 1);
+  PriorBtn->setEnabled(n != 1);
+  NextBtn->setEnabled(n < PageCount());
+  LastBtn->setEnabled(n < PageCount());
+}
+
+}  // namespace kelvane

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "gfx/canvas.h"
+#include "gfx/geometry.h"
+#include "preview/page_store.h"
+#include "ui/design_layout.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+
+namespace kelvane {
+
+class PaintBox;
+
+// The message of a view or a paint when the printer's sheet has no width or no
+// height: every scale of the preview divides by the sheet's size.
+inline constexpr const char* ZeroSheetMessage = "The printer reports a sheet of zero size";
+
+// The print preview window: the page store's pages shown one at a time,
+// stretched over a white paint box that stands for the whole sheet, with
+// paging, a full-page and a page-width view, zooming by mouse button and a
+// one-inch grid with the printable-area and printing-box outlines. Created
+// hidden, shown only through ShowModal. Event handlers take the sender and let
+// errors escape to the application object.
+class TPrintpreview : public QDialog, public TPrintpreviewStore {
+ public:
+  // Builds the controls, then runs FormCreate. scale is the design scale the
+  // window is laid out with (the screen's by default).
+  explicit TPrintpreview(QWidget* parent = nullptr, double scale = DesignScale());
+  ~TPrintpreview() override;
+
+  const DesignLayout& Layout() const { return layout_; }
+
+  // Shows the window and runs its modal loop until it is closed.
+  int ShowModal();
+
+  // Closes the pages unless they are closed, applies the full-page view and
+  // shows page 1.
+  void ShowPreview();
+  // Page n on the paint box at once, the status line, ShownPage and the
+  // navigation buttons; nothing at all unless 1 <= n <= PageCount.
+  void ShowPage(int n);
+  // The same, drawing onto the given canvas in the paint box's pixels.
+  void ShowPage(int n, Canvas& canvas);
+
+  // Controls, by their design names.
+  QWidget* Panel1 = nullptr;
+  QPushButton* FirstBtn = nullptr;
+  QPushButton* PriorBtn = nullptr;
+  QPushButton* NextBtn = nullptr;
+  QPushButton* LastBtn = nullptr;
+  QPushButton* PageWidthBtn = nullptr;
+  QPushButton* FullPageBtn = nullptr;
+  QPushButton* ShowGridBtn = nullptr;
+  QPushButton* PrintBtn = nullptr;
+  QPushButton* SaveBtn = nullptr;
+  QPushButton* LoadBtn = nullptr;
+  QPushButton* Button6 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Panel2 = nullptr;
+  QScrollArea* sb = nullptr;
+  PaintBox* PaintBox1 = nullptr;
+
+  // Event handlers.
+  void FormCreate(QObject* sender);
+  void FirstBtnClick(QObject* sender);
+  void PriorBtnClick(QObject* sender);
+  void NextBtnClick(QObject* sender);
+  void LastBtnClick(QObject* sender);
+  void FullPageBtnClick(QObject* sender);
+  void PageWidthBtnClick(QObject* sender);
+  void ShwGrdBtnClick(QObject* sender);
+  void PaintBox1Paint(QObject* sender);
+  void PaintBox1MouseDown(QObject* sender, Qt::MouseButton button);
+  // Their commands come with printing and the page file.
+  void PrintBtnClick(QObject*) {}
+  void SaveBtnClick(QObject*) {}
+  void LoadBtnClick(QObject*) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  // Tool bar across the top, status line across the bottom, the scroll box
+  // in between.
+  void PlaceBars();
+  // The scrolled area covers the viewport and the paint box.
+  void UpdateScrollExtent();
+  // The sheet in dots, asked anew; throws Error(ZeroSheetMessage) when a side
+  // is 0.
+  Size SheetSize() const;
+  // The paint event's drawing: the page, or only the white sheet while the
+  // printer reports a sheet of zero size.
+  void Paint(QPainter& painter);
+
+  DesignLayout layout_;
+  QWidget* scrolled_ = nullptr;  // the scroll box's content, parent of PaintBox1
+  Canvas* paintCanvas_ = nullptr;  // the paint box's canvas during a paint
+};
+
+}  // namespace kelvane

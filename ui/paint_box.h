@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+class QPainter;
+
+namespace kelvane {
+
+// A plain white drawing area whose owner paints it and hears its mouse
+// buttons: OnPaint runs with a painter over the whole box on every paint,
+// OnMouseDown with the button pressed. Cross-hair cursor.
+class PaintBox : public QWidget {
+ public:
+  explicit PaintBox(QWidget* parent = nullptr);
+
+  std::function<void(QPainter&)> OnPaint;
+  std::function<void(Qt::MouseButton)> OnMouseDown;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+}  // namespace kelvane

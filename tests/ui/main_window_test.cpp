@@ -400,7 +400,8 @@ TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
   EXPECT_EQ(f.TankSizeGrp->ItemIndex(), 0);
   EXPECT_EQ(Label(), "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
 
-  f.Printchart1->trigger();  // the preview comes later: nothing happens yet
+  // This window has no preview wired to it: Print chart only redraws the chart.
+  f.Printchart1->trigger();
   EXPECT_TRUE(dialogs->shown.empty());
 }
 

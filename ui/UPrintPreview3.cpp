@@ -23,6 +23,8 @@
 namespace kelvane {
 namespace {
 
+bool IsEmptySheet(Size sheet) { return sheet.cx == 0 || sheet.cy == 0; }
+
 const QString ShowGridCaption = QStringLiteral("Show 1\" Grid");
 const QString HideGridCaption = QStringLiteral("Hide Grid");
 
@@ -182,7 +184,20 @@ int TPrintpreview::ShowModal() { return exec(); }
 
 Size TPrintpreview::SheetSize() const {
   const Size sheet = PhysPageSize();
-  if (sheet.cx == 0 || sheet.cy == 0) throw Error(ZeroSheetMessage);
+  if (IsEmptySheet(sheet)) throw Error(ZeroSheetMessage);
+  return sheet;
+}
+
+// The first steps of both views: the paint box hidden, then the sheet asked
+// anew. A sheet of zero size shows the box again before the error, so that the
+// window stays usable.
+Size TPrintpreview::HideForView() {
+  PaintBox1->hide();
+  const Size sheet = PhysPageSize();
+  if (IsEmptySheet(sheet)) {
+    PaintBox1->show();
+    throw Error(ZeroSheetMessage);
+  }
   return sheet;
 }
 
@@ -190,8 +205,7 @@ void TPrintpreview::FormCreate(QObject*) {
   ShownPage = 1;
   // A printer without a sheet leaves the paint box where it is; the views
   // say why when asked.
-  const Size sheet = PhysPageSize();
-  if (sheet.cx != 0 && sheet.cy != 0) FullPageBtnClick(this);
+  if (!IsEmptySheet(PhysPageSize())) FullPageBtnClick(this);
 }
 
 void TPrintpreview::ShowPreview() {
@@ -206,12 +220,7 @@ void TPrintpreview::NextBtnClick(QObject*) { ShowPage(ShownPage + 1); }
 void TPrintpreview::LastBtnClick(QObject*) { ShowPage(PageCount()); }
 
 void TPrintpreview::FullPageBtnClick(QObject*) {
-  PaintBox1->hide();
-  const Size sheet = PhysPageSize();
-  if (sheet.cx == 0 || sheet.cy == 0) {
-    PaintBox1->show();
-    throw Error(ZeroSheetMessage);
-  }
+  const Size sheet = HideForView();
   int left = ViewMargin;
   const int top = ViewMargin;
   int height = sb->height() - 2 * ViewMargin;
@@ -228,12 +237,7 @@ void TPrintpreview::FullPageBtnClick(QObject*) {
 }
 
 void TPrintpreview::PageWidthBtnClick(QObject*) {
-  PaintBox1->hide();
-  const Size sheet = PhysPageSize();
-  if (sheet.cx == 0 || sheet.cy == 0) {
-    PaintBox1->show();
-    throw Error(ZeroSheetMessage);
-  }
+  const Size sheet = HideForView();
   const int top = Panel1->height() + ViewMargin;
   const int left = ViewMargin;
   const int width = this->width() - 3 * ViewMargin;
@@ -274,8 +278,7 @@ void TPrintpreview::PaintBox1Paint(QObject*) { ShowPage(ShownPage); }
 
 void TPrintpreview::Paint(QPainter& painter) {
   PainterCanvas canvas(painter);
-  const Size sheet = PhysPageSize();
-  if (sheet.cx == 0 || sheet.cy == 0) {
+  if (IsEmptySheet(PhysPageSize())) {
     // Nothing to scale to: the white sheet alone, so that the window stays
     // usable; the views and the page commands report the printer's sheet.
     canvas.Rectangle({0, 0, PaintBox1->width(), PaintBox1->height()});

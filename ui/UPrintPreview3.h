@@ -96,6 +96,7 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   // The sheet in dots, asked anew; throws Error(ZeroSheetMessage) when a side
   // is 0.
   Size SheetSize() const;
+  Size HideForView();
   // The paint event's drawing: the page, or only the white sheet while the
   // printer reports a sheet of zero size.
   void Paint(QPainter& painter);

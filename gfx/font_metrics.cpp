@@ -45,13 +45,15 @@ bool SameName(std::string_view a, std::string_view b) {
   });
 }
 
+// 0 Sans (Arial and every unknown name), 1 Serif, 2 Mono.
+int FamilyIndex(const Font& font) {
+  if (SameName(font.Name, "Times New Roman") || SameName(font.Name, "Liberation Serif")) return 1;
+  if (SameName(font.Name, "Courier New") || SameName(font.Name, "Liberation Mono")) return 2;
+  return 0;
+}
+
 const FaceTable& FaceOf(const Font& font) {
-  int family = 0;  // Sans: Arial and every unknown name
-  if (SameName(font.Name, "Times New Roman") || SameName(font.Name, "Liberation Serif")) {
-    family = 1;
-  } else if (SameName(font.Name, "Courier New") || SameName(font.Name, "Liberation Mono")) {
-    family = 2;
-  }
+  const int family = FamilyIndex(font);
   const int style = ((font.Style & FontBold) ? 1 : 0) + ((font.Style & FontItalic) ? 2 : 0);
   return *Faces[family][style];
 }
@@ -111,6 +113,11 @@ int TextWidth(const Font& font, std::string_view utf8) {
   std::int64_t width = 0;
   for (const int advance : CharAdvances(font, utf8)) width += advance;
   return static_cast<int>(std::min<std::int64_t>(width, INT_MAX));
+}
+
+const char* LiberationFamily(const Font& font) {
+  static const char* const Families[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+  return Families[FamilyIndex(font)];
 }
 
 }  // namespace kelvane

@@ -21,6 +21,12 @@ struct FontMetrics {
 
 FontMetrics MetricsOf(const Font& font);
 
+// The Liberation family whose tables serve the font: "Liberation Serif" for
+// Times New Roman, "Liberation Mono" for Courier New, "Liberation Sans" for
+// Arial and every other name. Canvases draw with it so the glyphs match the
+// advances.
+const char* LiberationFamily(const Font& font);
+
 // Advance of each code point of the UTF-8 text, in pixels.
 std::vector<int> CharAdvances(const Font& font, std::string_view utf8);
 

@@ -110,20 +110,6 @@ QPen ToQPen(const Pen& pen, bool cosmetic) {
 
 QPointF ToQPoint(Point p, double shift) { return QPointF(p.x + shift, p.y + shift); }
 
-// The Liberation families are metric-compatible with the fonts the pages name,
-// and the metric tables the advances come from are theirs.
-QString FamilyFor(const std::string& name) {
-  const QString family = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  if (family.compare(u"Arial", Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Sans");
-  if (family.compare(u"Times New Roman", Qt::CaseInsensitive) == 0) {
-    return QStringLiteral("Liberation Serif");
-  }
-  if (family.compare(u"Courier New", Qt::CaseInsensitive) == 0) {
-    return QStringLiteral("Liberation Mono");
-  }
-  return family;
-}
-
 // One glyph per code point: a code point the font lacks gets its missing-glyph
 // shape, so the glyphs and the advances stay paired.
 QList<quint32> GlyphsFor(const QRawFont& raw, const std::u32string& codePoints) {
@@ -282,8 +268,10 @@ void PainterCanvas::DrawText(const TextRun& run) {
   if (metrics.emHeight <= 0 || metrics.emHeight > MaxTextPixels) return;
   const std::u32string codePoints = DecodeUtf8(run.text);
   if (codePoints.empty()) return;
-  const QRawFont& raw = RawFontFor(FamilyFor(font.Name), (font.Style & FontBold) != 0,
-                                   (font.Style & FontItalic) != 0, metrics.emHeight);
+  // The family whose metric tables gave the advances, so glyphs and advances match.
+  const QRawFont& raw = RawFontFor(QString::fromLatin1(LiberationFamily(font)),
+                                   (font.Style & FontBold) != 0, (font.Style & FontItalic) != 0,
+                                   metrics.emHeight);
   if (!raw.isValid()) return;
 
   // Each character stands at the sum of the advances before it, on the

@@ -73,8 +73,22 @@ CupsPrinter::CupsPrinter(const std::string& name)
 
   d.info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
   if (d.info != nullptr) {
-    d.hasMedia = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, 0, &d.media) != 0 &&
-                 d.media.width > 0 && d.media.length > 0;
+    // The paper the user set for the queue, else the queue's own default (a
+    // driver queue's page size). cupsGetDestMediaDefault answers Letter for
+    // some A4 queues, so the default is looked up by its name first.
+    const char* media = cupsGetOption("media", d.dest->num_options, d.dest->options);
+    if (media == nullptr) {
+      if (ipp_attribute_t* byDefault = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "media")) {
+        media = ippGetString(byDefault, 0, nullptr);
+      }
+    }
+    d.hasMedia =
+        media != nullptr &&
+        cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d.dest, d.info, media, 0, &d.media) != 0;
+    if (!d.hasMedia) {
+      d.hasMedia = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, 0, &d.media) != 0;
+    }
+    d.hasMedia = d.hasMedia && d.media.width > 0 && d.media.length > 0;
   }
 
   int dpiX = 0;

@@ -74,6 +74,20 @@ TEST_F(CupsPrinterTest, TakesItsGeometryFromTheQueue) {
   EXPECT_EQ(printer.Device().pixels, (Size{2550, 3300}));
 }
 
+TEST_F(CupsPrinterTest, TakesTheQueuesDefaultPaper) {
+  // An A4 queue is laid out on A4, not on the library's Letter fallback; a
+  // paper the user chose for the queue (lpoptions) comes first.
+  queue->Administer("-o PageSize=A4");
+  const CupsPrinter a4(CupsPdfQueue::Name);
+  test::Run(std::string("lpoptions -p ") + CupsPdfQueue::Name + " -o media=na_legal_8.5x14in");
+  const CupsPrinter legal(CupsPdfQueue::Name);
+  test::Run(std::string("lpoptions -p ") + CupsPdfQueue::Name + " -r media");
+  queue->Administer("-o PageSize=Letter");
+  EXPECT_EQ(a4.PhysPageSize(), (Size{2479, 3508}));
+  EXPECT_EQ(legal.PhysPageSize(), (Size{2550, 4200}));
+  EXPECT_EQ(CupsPrinter(CupsPdfQueue::Name).PhysPageSize(), (Size{2550, 3300}));
+}
+
 TEST_F(CupsPrinterTest, FindsQueuesByName) {
   const std::vector<std::string> installed = InstalledPrinters();
   EXPECT_NE(std::find(installed.begin(), installed.end(), CupsPdfQueue::Name), installed.end());

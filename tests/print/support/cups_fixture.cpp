@@ -221,6 +221,10 @@ std::string CupsPdfQueue::WaitForOutput(int jobId, const std::set<std::string>& 
   }
 }
 
+void CupsPdfQueue::Administer(const std::string& options) {
+  Run(Tool("lpadmin") + " -p " + Name + " " + options + " 2>&1");
+}
+
 void CupsPdfQueue::Reject() { Run(Tool("cupsreject") + " " + Name); }
 void CupsPdfQueue::Accept() { Run(Tool("cupsaccept") + " " + Name); }
 

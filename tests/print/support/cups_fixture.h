@@ -31,6 +31,8 @@ class CupsPdfQueue {
   // The title of a job of the queue, completed or not.
   std::string JobTitle(int jobId) const;
 
+  // Runs lpadmin on the queue with these options.
+  void Administer(const std::string& options);
   // Makes the queue refuse jobs, or take them again.
   void Reject();
   void Accept();

@@ -1,11 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/emf_recorder.h"
 #include "gfx/metafile.h"
 #include "gfx/qt/gui_application.h"
+#include "preview/page_store.h"
+#include "print/current_printer.h"
 #include "print/pdf_file_printer.h"
 
 namespace {
@@ -57,5 +61,26 @@ void HundredPagesToPdf(benchmark::State& state) {
   std::filesystem::remove(target);
 }
 BENCHMARK(HundredPagesToPdf)->Unit(benchmark::kMillisecond);
+
+// The same 100 pages as the preview's document, printed by PrintAllPages on a
+// PDF-file printer installed as the current printer: the job as the Print
+// command runs it, progress texts and all.
+void PrintAllHundredPages(benchmark::State& state) {
+  EnsureGuiApplication();
+  const std::string target =
+      (std::filesystem::temp_directory_path() / "kelvane3-print-all-bench.pdf").string();
+  auto owned = std::make_unique<PdfFilePrinter>(PageGeometry{}, target);
+  const Metafile page = ChartPage(owned->Device());
+  SetCurrentPrinter(std::move(owned));
+  {
+    TPrintpreviewStore store;
+    store.ReplacePages(std::vector<Metafile>(100, page));
+    for (auto _ : state) store.PrintAllPages();
+    state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(target));
+  }
+  SetCurrentPrinter(nullptr);
+  std::filesystem::remove(target);
+}
+BENCHMARK(PrintAllHundredPages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

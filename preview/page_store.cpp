@@ -95,6 +95,7 @@ void TPrintpreviewStore::NewDocument() {
 int TPrintpreviewStore::NewPage() {
   if (PagesClosed) return 0;
   PageImages.emplace_back();
+  PagePlaceable.push_back(false);
   // The recorder draws in the printer's dots over its printable area.
   auto canvas = std::make_unique<EmfRecorder>(CurrentPrinter().Device());
   canvas->brush.Style = BrushStyle::Clear;
@@ -120,6 +121,7 @@ void TPrintpreviewStore::ClosePages() {
 void TPrintpreviewStore::ReplacePages(std::vector<Metafile> pictures) {
   FreePages();
   for (Metafile& picture : pictures) {
+    PagePlaceable.push_back(!picture.Enhanced());
     PageImages.emplace_back(std::move(picture));
     PageCanvases.emplace_back();
   }
@@ -131,7 +133,12 @@ void TPrintpreviewStore::FreePages() {
   while (!PageImages.empty()) {
     PageCanvases.pop_back();
     PageImages.pop_back();
+    PagePlaceable.pop_back();
   }
+}
+
+void TPrintpreviewStore::ShowPage(int n) {
+  if (n >= 1 && n <= PageCount()) ShownPage = n;
 }
 
 }  // namespace kelvane

@@ -86,20 +86,55 @@ class TPrintpreviewStore {
                  bool ShowText, int& PrintHeight);
 
   // Discards the document and puts these pictures in its place, closed, with
-  // page 1 active (0 when there are none). For loading pages from a file.
+  // page 1 active (0 when there are none). Each picture keeps its form for
+  // saving: an EMF as an EMF record, a placeable WMF as a placeable record.
   void ReplacePages(std::vector<Metafile> pictures);
 
+  // The status line that printing reports its progress on. The store alone
+  // keeps the text; the preview window shows it.
+  virtual std::string StatusText() const { return statusText_; }
+  virtual void SetStatusText(const std::string& text) { statusText_ = text; }
+  // Shows page n. The store alone only makes it ShownPage (when 1 <= n <=
+  // PageCount); the preview window draws it.
+  virtual void ShowPage(int n);
+
+  // Printing on the current printer (preview/page_printing.cpp).
+  // Every page as one job, one sheet each; the job ends and the status line
+  // gets its text back, also when printing fails.
+  void PrintAllPages();
+  // Page n on the current sheet of the running job, beginning a job first when
+  // none runs; it neither starts a sheet nor ends the job. Closes open pages
+  // first; nothing else unless 1 <= n <= PageCount.
+  void PrintOnePage(int n);
+  // Pages from..to, one sheet each, then the job ended, also when the range
+  // printed nothing: with no job running that throws "Printer is not
+  // printing". Pages outside the document print nothing and take no sheet. An
+  // error leaves the job running and the progress text.
+  void PrintPageRange(int from, int to);
+
+  // The page file (preview/page_file.h), on this document.
+  // Writes every page's record; nothing unless the pages are closed.
+  void SavePages(const std::string& name);
+  // Aborts a running job; then, when the pages are closed, reads and checks
+  // the whole file and only then replaces the document by its pages, drawn at
+  // their own size and re-recorded for the current printer, and shows page 1.
+  // An error leaves the document as it was.
+  void LoadPages(const std::string& name);
+
  protected:
-  // Entry n - 1 belongs to page n in both lists. A canvas entry is null once
-  // released; a picture entry is empty while its page is open.
+  // Entry n - 1 belongs to page n in all three lists. A canvas entry is null
+  // once released; a picture entry is empty while its page is open. A page is
+  // saved as a placeable WMF record when its picture came from one.
   std::vector<std::unique_ptr<EmfRecorder>> PageCanvases;
   std::vector<std::optional<Metafile>> PageImages;
+  std::vector<bool> PagePlaceable;
 
  private:
   // Drops every canvas and picture, the last page first.
   void FreePages();
 
   Font spareFont_;
+  std::string statusText_;
 };
 
 }  // namespace kelvane

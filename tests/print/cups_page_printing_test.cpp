@@ -1,0 +1,115 @@
+// The preview's pages printed through a real CUPS queue: what reaches the
+// queue's PDF is one completed job with a sheet per printed page.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "gfx/qt/gui_application.h"
+#include "preview/page_store.h"
+#include "print/cups_printer.h"
+#include "print/current_printer.h"
+#include "tests/print/support/cups_fixture.h"
+#include "tests/print/support/pdf_check.h"
+
+namespace kelvane {
+namespace {
+
+using test::CupsPdfQueue;
+
+// One scheduler and queue for the whole program (ctest runs it as one test),
+// the queue installed as the current printer for each test.
+class CupsPagePrintingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    try {
+      queue = std::make_unique<CupsPdfQueue>();
+    } catch (const std::runtime_error& error) {
+      setupError = error.what();
+    }
+  }
+  static void TearDownTestSuite() { queue.reset(); }
+
+  void SetUp() override {
+    // Starting a scheduler and adding a queue take root (CI runs as root).
+    if (!queue && geteuid() != 0) GTEST_SKIP() << "needs root to run cupsd: " << setupError;
+    if (!queue) FAIL() << "no CUPS queue to print to: " << setupError;
+    EnsureGuiApplication();
+    auto owned = std::make_unique<CupsPrinter>(CupsPdfQueue::Name);
+    printer = owned.get();
+    SetCurrentPrinter(std::move(owned));
+  }
+  void TearDown() override { SetCurrentPrinter(nullptr); }
+
+  // A closed document of `pages` pages, page k a black box 300 dots wide at
+  // 300 × k dots from the left, and the job NewDocument began aborted, as the
+  // print dialog's show event does.
+  static void Document(TPrintpreviewStore& store, int pages) {
+    store.NewDocument();
+    for (int k = 1; k <= pages; ++k) {
+      if (k > 1) store.NewPage();
+      Canvas& page = *store.PageCanvas(k);
+      page.brush.color = Black;
+      page.FillRect(Box(k));
+    }
+    store.ClosePages();
+    CurrentPrinter().Abort();
+  }
+  static Rect Box(int k) { return {300 * k, 600, 300 * k + 300, 1200}; }
+
+  // The PDF of the job just handed over: its sheets show the given pages.
+  void ExpectOutput(const std::set<std::string>& before, const std::vector<int>& pages) {
+    ASSERT_GT(printer->LastJobId(), 0);
+    const std::string pdf = queue->WaitForOutput(printer->LastJobId(), before);
+    EXPECT_EQ(queue->OutputFiles().size(), before.size() + 1) << "one job";
+    ASSERT_EQ(test::ReadPdfInfo(pdf).pages, static_cast<int>(pages.size()));
+    for (std::size_t s = 0; s < pages.size(); ++s) {
+      SCOPED_TRACE("sheet " + std::to_string(s + 1));
+      // cups-pdf's queue: 300 dpi, Letter, no unprintable margin, so a page's
+      // dots are the sheet's.
+      const test::GrayPage sheet = test::RenderPage(pdf, static_cast<int>(s) + 1, 300, 300);
+      const Rect ink = test::InkBox(sheet, {0, 0, sheet.width, sheet.height});
+      const Rect box = Box(pages[s]);
+      EXPECT_NEAR(ink.left, box.left, 1);
+      EXPECT_NEAR(ink.top, box.top, 1);
+      EXPECT_NEAR(ink.right, box.right, 1);
+      EXPECT_NEAR(ink.bottom, box.bottom, 1);
+    }
+  }
+
+  static std::unique_ptr<CupsPdfQueue> queue;
+  static std::string setupError;
+  CupsPrinter* printer = nullptr;
+  test::TempFolder spool;
+  test::EnvGuard tmpdir{"TMPDIR", spool.Path().c_str()};
+};
+
+std::unique_ptr<CupsPdfQueue> CupsPagePrintingTest::queue;
+std::string CupsPagePrintingTest::setupError;
+
+TEST_F(CupsPagePrintingTest, AllPagesAreOneJobOfThreeSheets) {
+  TPrintpreviewStore store;
+  Document(store, 3);
+  const std::set<std::string> before = queue->OutputFiles();
+  store.PrintAllPages();
+  EXPECT_FALSE(printer->Printing());
+  ExpectOutput(before, {1, 2, 3});
+}
+
+TEST_F(CupsPagePrintingTest, RangeIsOneJobOfItsPages) {
+  TPrintpreviewStore store;
+  Document(store, 5);
+  const std::set<std::string> before = queue->OutputFiles();
+  store.PrintPageRange(2, 3);
+  EXPECT_FALSE(printer->Printing());
+  ExpectOutput(before, {2, 3});
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,50 @@
+// The page file on the store's document: saving its closed pages and loading a
+// file in their place.
+#include <vector>
+
+#include "gfx/metafile.h"
+#include "preview/page_file.h"
+#include "preview/page_store.h"
+#include "print/current_printer.h"
+#include "print/printer.h"
+
+namespace kelvane {
+
+void TPrintpreviewStore::SavePages(const std::string& name) {
+  if (!PagesClosed) return;
+  std::vector<PageToSave> pages;
+  for (int k = 1; k <= PageCount(); ++k) {
+    pages.push_back({PageImage(k), PagePlaceable[static_cast<std::size_t>(k - 1)]});
+  }
+  WritePageFile(name, pages);
+}
+
+void TPrintpreviewStore::LoadPages(const std::string& name) {
+  // 1. Even a load that goes no further ends the job left open.
+  Printer& printer = CurrentPrinter();
+  if (printer.Printing()) printer.Abort();
+  // 2. Pages still open (a document being recorded) are not replaced.
+  if (!PagesClosed) return;
+  // 3. and 4. The whole file is read and every picture played before the
+  // document changes, so a bad file leaves the old pages, the shown page and
+  // the status line as they were.
+  const std::vector<Metafile> pictures = ReadPageFile(name);
+  CheckPagePictures(pictures, name);
+
+  // 5. Each picture drawn unscaled from the page's top-left corner: a page
+  // recorded for another printer keeps its size in that printer's dots.
+  NewDocument();
+  const int count = static_cast<int>(pictures.size());
+  for (int k = 1; k <= count; ++k) {
+    const Metafile& picture = pictures[static_cast<std::size_t>(k - 1)];
+    PageCanvas(k)->Draw({0, 0}, picture);
+    PagePlaceable[static_cast<std::size_t>(k - 1)] = !picture.Enhanced();
+    if (k < count) NewPage();
+  }
+  // 6. The recordings, made against the current printer, become the pictures.
+  ClosePages();
+  // 7.
+  ShowPage(1);
+}
+
+}  // namespace kelvane

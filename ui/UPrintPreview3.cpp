@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 
 #include "gfx/qt/painter_canvas.h"
+#include "preview/preview_page.h"
 #include "print/current_printer.h"
 #include "text/error.h"
 #include "ui/paint_box.h"
@@ -76,6 +79,7 @@ QIcon ArrowPicture(int heads, bool pointLeft) {
 
 TPrintpreview::TPrintpreview(QWidget* parent, double scale) : QDialog(parent), layout_(scale) {
   CreateControls();
+  CreateDialogs();
   FormCreate(this);
 }
 
@@ -202,6 +206,11 @@ Size TPrintpreview::HideForView() {
 }
 
 void TPrintpreview::FormCreate(QObject*) {
+  // The file dialogs start in the program's own folder.
+  const std::string programFolder =
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
+  SaveDialog1.InitialDir = programFolder;
+  OpenDialog1.InitialDir = programFolder;
   ShownPage = 1;
   // A printer without a sheet leaves the paint box where it is; the views
   // say why when asked.
@@ -312,60 +321,8 @@ void TPrintpreview::ShowPage(int n) {
 
 void TPrintpreview::ShowPage(int n, Canvas& canvas) {
   if (n < 1 || n > PageCount()) return;
-  const Size sheet = SheetSize();
-  const int width = PaintBox1->width();
-  const int height = PaintBox1->height();
-  // One scale for both directions, from the paint box's width, in extended
-  // precision; every scaled coordinate is truncated toward zero.
-  const long double f = static_cast<long double>(width) / sheet.cx;
-  const auto scaled = [f](int dots) { return static_cast<int>(dots * f); };
-
-  canvas.pen = Pen{};
-  canvas.brush = Brush{White, BrushStyle::Solid};
-  canvas.Rectangle({0, 0, width, height});
-  canvas.FillRect({1, 1, width - 2, height - 2});
-
-  // The printable area from the printer's offset as it is now; the printing
-  // box from the margins and the offsets the document was recorded with.
-  const Point offset = CurrentPrinter().PrintOffset();
-  const Rect printable{scaled(offset.x), scaled(offset.y), scaled(sheet.cx - offset.x),
-                       scaled(sheet.cy - offset.y)};
-  const Rect printingBox{
-      scaled(MarginRect.left - PrintOffsetX), scaled(MarginRect.top - PrintOffsetY),
-      scaled(MarginRect.right + PrintOffsetX), scaled(MarginRect.bottom + PrintOffsetY)};
-
-  if (ShowGridBtn->text().startsWith('H')) {
-    canvas.pen = Pen{Black, 1, PenStyle::Dash};
-    const int sheetRight = scaled(sheet.cx);
-    const int sheetBottom = scaled(sheet.cy);
-    if (PixPerInchX > 0) {
-      for (int i = 1; i <= sheet.cx / PixPerInchX; ++i) {
-        const int x = scaled(i * PixPerInchX);
-        canvas.Line({x, 0}, {x, sheetBottom});
-      }
-    }
-    if (PixPerInchY > 0) {
-      for (int j = 1; j <= sheet.cy / PixPerInchY; ++j) {
-        const int y = scaled(j * PixPerInchY);
-        canvas.Line({0, y}, {sheetRight, y});
-      }
-    }
-    canvas.brush.Style = BrushStyle::Clear;
-    const auto outline = [&canvas](const Rect& r) {
-      const std::vector<Point> corners{
-          {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-      canvas.Polygon(corners);
-    };
-    canvas.pen.color = Red;
-    outline(printable);
-    canvas.pen.color = Blue;
-    outline(printingBox);
-    canvas.pen = Pen{Black, 1, PenStyle::Solid};
-    canvas.brush.Style = BrushStyle::Solid;
-  }
-
-  if (const Metafile* picture = PageImage(n)) canvas.StretchDraw({0, 0, width, height}, *picture);
-
+  DrawPreviewPage(*this, n, canvas, {PaintBox1->width(), PaintBox1->height()},
+                  ShowGridBtn->text().startsWith('H'));
   Panel2->setText(QString::asprintf("Page %d of %d", n, PageCount()));
   ShownPage = n;
   FirstBtn->setEnabled(n != 1);

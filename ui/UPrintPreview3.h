@@ -6,7 +6,9 @@
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
 #include "preview/page_store.h"
+#include "preview/preview_page.h"
 #include "ui/design_layout.h"
+#include "ui/user_dialogs.h"
 
 class QLabel;
 class QPushButton;
@@ -16,10 +18,6 @@ class QWidget;
 namespace kelvane {
 
 class PaintBox;
-
-// The message of a view or a paint when the printer's sheet has no width or no
-// height: every scale of the preview divides by the sheet's size.
-inline constexpr const char* ZeroSheetMessage = "The printer reports a sheet of zero size";
 
 // The print preview window: the page store's pages shown one at a time,
 // stretched over a white paint box that stands for the whole sheet, with
@@ -44,7 +42,7 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   void ShowPreview();
   // Page n on the paint box at once, the status line, ShownPage and the
   // navigation buttons; nothing at all unless 1 <= n <= PageCount.
-  void ShowPage(int n);
+  void ShowPage(int n) override;
   // The same, drawing onto the given canvas in the paint box's pixels.
   void ShowPage(int n, Canvas& canvas);
 
@@ -77,10 +75,23 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   void ShwGrdBtnClick(QObject* sender);
   void PaintBox1Paint(QObject* sender);
   void PaintBox1MouseDown(QObject* sender, Qt::MouseButton button);
-  // Their commands come with printing and the page file.
-  void PrintBtnClick(QObject*) {}
-  void SaveBtnClick(QObject*) {}
-  void LoadBtnClick(QObject*) {}
+  // The Print command: the print dialog, then all pages or the range chosen.
+  void PrintBtnClick(QObject* sender);
+  // The print dialog coming up: a job left running is aborted.
+  void PrintDialog1Show(QObject* sender);
+  // The Save and Load commands: a file dialog, then the page file.
+  void SaveBtnClick(QObject* sender);
+  void LoadBtnClick(QObject* sender);
+
+  // The status line, Panel2; setting it repaints it at once, so that the
+  // progress of printing shows while the pages are spooled.
+  std::string StatusText() const override;
+  void SetStatusText(const std::string& text) override;
+
+  // The common dialogs, kept from one use to the next.
+  PrintDialogSettings PrintDialog1;
+  FileDialogSettings SaveDialog1;
+  FileDialogSettings OpenDialog1;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +99,7 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
 
  private:
   void CreateControls();
+  void CreateDialogs();
   // Tool bar across the top, status line across the bottom, the scroll box
   // in between.
   void PlaceBars();

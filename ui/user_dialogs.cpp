@@ -1,12 +1,91 @@
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QString>
+#include <QTabWidget>
+#include <QStringList>
+
+#include "print/current_printer.h"
+#include "print/default_printer.h"
+#include "print/pdf_file_printer.h"
 
 namespace kelvane {
 
 namespace {
+
+QString FromLocalPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
+std::string ToLocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QAbstractPrintDialog::PrintRange ToQt(PrintRange range) {
+  switch (range) {
+    case PrintRange::Selection:
+      return QAbstractPrintDialog::Selection;
+    case PrintRange::PageNums:
+      return QAbstractPrintDialog::PageRange;
+    case PrintRange::AllPages:
+      break;
+  }
+  return QAbstractPrintDialog::AllPages;
+}
+
+PrintRange FromQt(QAbstractPrintDialog::PrintRange range) {
+  switch (range) {
+    case QAbstractPrintDialog::Selection:
+      return PrintRange::Selection;
+    case QAbstractPrintDialog::PageRange:
+      return PrintRange::PageNums;
+    default:
+      return PrintRange::AllPages;
+  }
+}
+
+// Makes the printer chosen in the dialog the current one. The current printer
+// stays when it was chosen again, so that a job's printer keeps its state; a
+// PDF file keeps the current PDF printer's geometry when there is one.
+void TakeChosenPrinter(const QPrinter& chosen) {
+  Printer& current = CurrentPrinter();
+  auto* currentPdf = dynamic_cast<PdfFilePrinter*>(&current);
+  if (chosen.outputFormat() == QPrinter::PdfFormat) {
+    const std::string target = ToLocalPath(chosen.outputFileName());
+    if (currentPdf != nullptr) {
+      currentPdf->SetTarget(target);
+    } else {
+      SetCurrentPrinter(std::make_unique<PdfFilePrinter>(EmbeddedDefaultGeometry(), target));
+    }
+    return;
+  }
+  const std::string name = chosen.printerName().toStdString();
+  if (currentPdf != nullptr || name != current.Name()) SetCurrentPrinter(MakePrinter(name));
+}
+
+// Qt's print dialog offers choices that travel to CUPS inside QPrinter, which
+// the program does not print through: a page list and odd or even pages, the
+// reverse order, collation, the options tab (colour, both sides) and the
+// printer properties. They are hidden (the page set, which Qt shows again for
+// CUPS printers, keeps only "All Pages"), so that every choice the dialog
+// shows is one the job honours. Found by their object names; a Qt without
+// them shows them, and the job still prints the pages and copies chosen.
+void HideChoicesNotPrinted(QPrintDialog& dialog) {
+  for (const char* name :
+       {"pagesRadioButton", "pagesLineEdit", "reverse", "collate", "properties", "preview"}) {
+    if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name))) widget->hide();
+  }
+  if (auto* pageSet = dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"))) {
+    while (pageSet->count() > 1) pageSet->removeItem(pageSet->count() - 1);
+  }
+  auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabs"));
+  auto* optionsTab = dialog.findChild<QWidget*>(QStringLiteral("optionsTab"));
+  if (tabs != nullptr && optionsTab != nullptr) {
+    const int index = tabs->indexOf(optionsTab);
+    if (index >= 0) tabs->removeTab(index);
+  }
+}
 
 class QtUserDialogs : public UserDialogs {
  public:
@@ -21,6 +100,73 @@ class QtUserDialogs : public UserDialogs {
                     QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
   }
+
+  bool ExecutePrintDialog(PrintDialogSettings& settings,
+                          const std::function<void()>& onShow) override {
+    // The dialog starts on the current printer: its queue, or printing to its
+    // PDF file.
+    QPrinter printer;
+    Printer& current = CurrentPrinter();
+    if (auto* pdf = dynamic_cast<PdfFilePrinter*>(&current)) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(FromLocalPath(pdf->Target()));
+    } else {
+      printer.setPrinterName(QString::fromStdString(current.Name()));
+    }
+    printer.setCopyCount(current.Copies());
+
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Page numbers only. Printing to a PDF file stays on offer: it is the
+    // printer a machine without printers has.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
+    dialog.setMinMax(settings.MinPage, settings.MaxPage);
+    dialog.setFromTo(settings.FromPage, settings.ToPage);
+    dialog.setPrintRange(ToQt(settings.Range));
+    HideChoicesNotPrinted(dialog);
+    if (onShow) onShow();
+    if (dialog.exec() != QDialog::Accepted) return false;
+
+    settings.Range = FromQt(dialog.printRange());
+    if (settings.Range == PrintRange::PageNums) {
+      settings.FromPage = dialog.fromPage();
+      settings.ToPage = dialog.toPage();
+    }
+    settings.Copies = printer.copyCount();
+    TakeChosenPrinter(printer);
+    CurrentPrinter().SetCopies(settings.Copies);
+    return true;
+  }
+
+  bool ExecuteOpenDialog(FileDialogSettings& settings) override {
+    return RunFileDialog(settings, QFileDialog::AcceptOpen);
+  }
+
+  bool ExecuteSaveDialog(FileDialogSettings& settings) override {
+    return RunFileDialog(settings, QFileDialog::AcceptSave);
+  }
+
+ private:
+  static bool RunFileDialog(FileDialogSettings& settings, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(settings.Title),
+                       FromLocalPath(settings.InitialDir));
+    // Qt's own dialog on every desktop, so that the filters read as written.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.OverwritePrompt);
+    QStringList filters;
+    for (const std::string& filter : QtNameFilters(settings.Filter)) {
+      filters << QString::fromStdString(filter);
+    }
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromStdString(settings.DefaultExt));
+    if (!settings.FileName.empty()) dialog.selectFile(FromLocalPath(settings.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    settings.FileName = ToLocalPath(dialog.selectedFiles().constFirst());
+    return true;
+  }
 };
 
 std::unique_ptr<UserDialogs>& Installed() {
@@ -28,7 +174,37 @@ std::unique_ptr<UserDialogs>& Installed() {
   return dialogs;
 }
 
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> QtNameFilters(const std::string& filter) {
+  std::vector<std::string> filters;
+  if (filter.empty()) return filters;
+  const std::vector<std::string> parts = Split(filter, '|');
+  for (std::size_t i = 0; i < parts.size(); i += 2) {
+    std::string patterns;
+    if (i + 1 < parts.size()) {
+      for (const std::string& pattern : Split(parts[i + 1], ';')) {
+        if (pattern.empty()) continue;
+        if (!patterns.empty()) patterns += ' ';
+        patterns += pattern == "*.*" ? "*" : pattern;
+      }
+    }
+    if (patterns.empty()) patterns = "*";
+    filters.push_back(parts[i] + " (" + patterns + ")");
+  }
+  return filters;
+}
 
 std::unique_ptr<UserDialogs> NewQtDialogs() { return std::make_unique<QtUserDialogs>(); }
 

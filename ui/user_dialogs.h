@@ -1,13 +1,45 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelvane {
 
+// The page range a print dialog offers: every page, the selection (never
+// offered here), or the pages from FromPage to ToPage.
+enum class PrintRange { AllPages, Selection, PageNums };
+
+// A print dialog's settings, kept by its owner from one use to the next. The
+// dialog offers page numbers only: all pages or a from-to range, no selection.
+// On OK it writes the user's choice back: the range, the pages and the copies.
+struct PrintDialogSettings {
+  int MinPage = 0;
+  int MaxPage = 0;
+  int FromPage = 0;
+  int ToPage = 0;
+  PrintRange Range = PrintRange::AllPages;
+  int Copies = 1;
+};
+
+// An open or save dialog's settings. Filter is in the form
+// "Name (*.a)|*.a|All files (*.*)|*.*": pairs of a shown text and its
+// patterns (several joined by ';'). DefaultExt is added to a typed name
+// without an extension; a leading point is ignored. On OK FileName is the
+// chosen file.
+struct FileDialogSettings {
+  std::string Title;
+  std::string Filter;
+  std::string DefaultExt;
+  std::string InitialDir;
+  bool OverwritePrompt = false;
+  std::string FileName;
+};
+
 // Every modal interaction with the person at the screen goes through this one
 // interface, so that tests can answer it. The program's implementation uses
-// Qt's modal boxes; tests install a scripted one.
+// Qt's modal dialogs; tests install a scripted one.
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
@@ -16,6 +48,16 @@ class UserDialogs {
   virtual void ShowMessage(const std::string& text) = 0;
   // The standard error box with an error's own text.
   virtual void ShowError(const std::string& text) = 0;
+
+  // The print dialog. onShow runs as it comes up, before the user chooses.
+  // On OK the printer chosen there becomes the current printer, with the
+  // copies chosen, the choice is written into settings and the result is
+  // true; on cancel nothing changes but what onShow did.
+  virtual bool ExecutePrintDialog(PrintDialogSettings& settings,
+                                  const std::function<void()>& onShow) = 0;
+  // The open and save file dialogs; true with FileName set on OK.
+  virtual bool ExecuteOpenDialog(FileDialogSettings& settings) = 0;
+  virtual bool ExecuteSaveDialog(FileDialogSettings& settings) = 0;
 };
 
 // The process's dialogs; the Qt implementation until SetDialogs replaces it.
@@ -25,8 +67,14 @@ UserDialogs& Dialogs();
 // (null gives back the Qt implementation).
 std::unique_ptr<UserDialogs> SetDialogs(std::unique_ptr<UserDialogs> dialogs);
 
-// The implementation with Qt's modal message boxes, titled with the
-// application's name and owned by the active window.
+// The implementation with Qt's modal dialogs, titled with the application's
+// name (message boxes) and owned by the active window.
 std::unique_ptr<UserDialogs> NewQtDialogs();
+
+// A filter in the "Text|patterns|Text|patterns" form as Qt name filters for a
+// dialog that hides the filters' details: "Text (patterns)", the dialog showing
+// the text alone, with the patterns joined by blanks and "*.*" as "*", so that
+// it matches every file as its text promises, names without a point too.
+std::vector<std::string> QtNameFilters(const std::string& filter);
 
 }  // namespace kelvane

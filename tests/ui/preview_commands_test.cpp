@@ -1,0 +1,295 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "print/fake_printer.h"
+#include "tests/preview/support/fake_printer_install.h"
+#include "tests/support/call_log_canvas.h"
+#include "tests/support/qt_app_environment.h"
+#include "tests/support/scripted_dialogs.h"
+#include "text/error.h"
+#include "ui/UPrintPreview3.h"
+#include "ui/paint_box.h"
+#include "ui/user_dialogs.h"
+
+namespace kelvane {
+namespace {
+
+using test::FakePrinterInstall;
+using test::PlayPage;
+using Answer = ScriptedDialogs::PrintAnswer;
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The texts a page picture or a sheet draws.
+std::vector<std::string> TextsOf(const Metafile& picture) {
+  std::vector<std::string> texts;
+  for (const LoggedCall& call : PlayPage(picture).OfKind("DrawText")) {
+    texts.push_back(call.text.text);
+  }
+  return texts;
+}
+
+// The preview at design size over a fake printer, with scripted dialogs.
+struct CommandsTest : ::testing::Test {
+  // A shown document of `pages` pages, each with the text "page k".
+  void Document(int pages) {
+    preview.NewDocument();
+    for (int n = 1; n <= pages; ++n) {
+      if (n > 1) preview.NewPage();
+      preview.TextAt(1000, 1000, "page " + std::to_string(n));
+    }
+    preview.ShowPreview();
+  }
+
+  std::string Status() const { return preview.Panel2->text().toStdString(); }
+  std::vector<std::string> SheetTexts(const FakeJob& job) {
+    std::vector<std::string> texts;
+    for (const FakeSheet& sheet : job.sheets) {
+      const std::vector<std::string> drawn = TextsOf(sheet.Picture());
+      texts.push_back(drawn.empty() ? "" : drawn.front());
+    }
+    return texts;
+  }
+  void Print(std::optional<Answer> answer) {
+    dialogs->printAnswers.push_back(std::move(answer));
+    QTest::mouseClick(preview.PrintBtn, Qt::LeftButton);
+  }
+  std::string Path(const char* name) const { return folder.filePath(name).toStdString(); }
+
+  ScopedScriptedDialogs dialogs;
+  FakePrinterInstall printer;
+  QTemporaryDir folder;
+  TPrintpreview preview{nullptr, 1.0};
+};
+
+TEST_F(CommandsTest, PrintDialogOffersTheDocumentsPagesAndKeepsTheRangeChoice) {
+  Document(5);
+  Print(Answer::Pages(2, 3));
+  Document(4);
+  Print(std::nullopt);
+  ASSERT_EQ(dialogs->printSettingsShown.size(), 2u);
+  const PrintDialogSettings& first = dialogs->printSettingsShown[0];
+  EXPECT_EQ(first.Range, PrintRange::AllPages);
+  EXPECT_EQ(std::vector<int>({first.MinPage, first.MaxPage, first.FromPage, first.ToPage}),
+            std::vector<int>({1, 5, 1, 5}));
+  // The second time: the range choice of the first, the pages of the new
+  // document.
+  const PrintDialogSettings& second = dialogs->printSettingsShown[1];
+  EXPECT_EQ(second.Range, PrintRange::PageNums);
+  EXPECT_EQ(std::vector<int>({second.MinPage, second.MaxPage, second.FromPage, second.ToPage}),
+            std::vector<int>({1, 4, 1, 4}));
+}
+
+TEST_F(CommandsTest, CancelAbortsTheDocumentsJobAndPrintsNothing) {
+  Document(2);
+  ASSERT_TRUE(printer->Printing());
+  Print(std::nullopt);
+  EXPECT_FALSE(printer->Printing());
+  ASSERT_EQ(printer->Jobs().size(), 1u);
+  EXPECT_EQ(printer->Jobs()[0].state, FakeJobState::Aborted);
+  EXPECT_EQ(printer->Jobs()[0].sheets.size(), 1u);
+  EXPECT_EQ(Status(), "Page 1 of 2");
+}
+
+TEST_F(CommandsTest, AllPagesAndRangesGiveOneJobEach) {
+  struct Case {
+    const char* name;
+    int pages;
+    Answer answer;
+    std::vector<std::string> sheets;
+    std::string status;  // afterwards
+    int shown;
+  };
+  const std::vector<Case> cases = {
+      {"all of three", 3, Answer::AllPages(), {"page 1", "page 2", "page 3"}, "Page 1 of 3", 1},
+      {"2 to 3 of 5", 5, Answer::Pages(2, 3), {"page 2", "page 3"}, "Page 3 of 5", 3},
+      {"4 to 4 of 5", 5, Answer::Pages(4, 4), {"page 4"}, "Page 4 of 5", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document(c.pages);
+    const std::size_t before = printer->Jobs().size();
+    Print(c.answer);
+    // The document's empty job aborted, then one job of the printing's own.
+    ASSERT_EQ(printer->Jobs().size(), before + 1);
+    EXPECT_EQ(printer->Jobs()[before - 1].state, FakeJobState::Aborted);
+    const FakeJob& job = printer->Jobs().back();
+    EXPECT_EQ(job.state, FakeJobState::Ended);
+    EXPECT_EQ(job.title, "");
+    EXPECT_EQ(SheetTexts(job), c.sheets);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(preview.ShownPage, c.shown);
+    EXPECT_FALSE(printer->Printing());
+  }
+}
+
+TEST_F(CommandsTest, PrintingTwiceGivesTwoJobsThenTheChosenPrinterPrintsWithItsCopies) {
+  Document(2);
+  Print(Answer::AllPages());
+  Print(Answer::AllPages());
+  ASSERT_EQ(printer->Jobs().size(), 3u);  // the document's, then two printed
+  EXPECT_EQ(printer->Jobs()[1].state, FakeJobState::Ended);
+  EXPECT_EQ(printer->Jobs()[2].state, FakeJobState::Ended);
+  EXPECT_EQ(SheetTexts(printer->Jobs()[2]), std::vector<std::string>({"page 1", "page 2"}));
+
+  // Choosing another printer replaces (and so ends) the fixture's.
+  FakePrinter* chosen = nullptr;
+  Answer other = Answer::AllPages(3);
+  other.choosePrinter = [&chosen] {
+    auto replacement = std::make_unique<FakePrinter>(PageGeometry(), "Other");
+    chosen = replacement.get();
+    SetCurrentPrinter(std::move(replacement));
+  };
+  Print(other);
+  ASSERT_NE(chosen, nullptr);
+  ASSERT_EQ(chosen->Jobs().size(), 1u);
+  EXPECT_EQ(chosen->Jobs()[0].copies, 3);
+  EXPECT_EQ(SheetTexts(chosen->Jobs()[0]), std::vector<std::string>({"page 1", "page 2"}));
+}
+
+TEST_F(CommandsTest, RangeErrorLeavesItsJobForTheNextDialogToAbort) {
+  Document(5);
+  printer->FailWhenSheetBegins(2);
+  dialogs->printAnswers.push_back(Answer::Pages(2, 4));
+  EXPECT_THROW(preview.PrintBtnClick(preview.PrintBtn), Error);
+  EXPECT_TRUE(printer->Printing());
+  EXPECT_EQ(Status(), "Printing page 2 of 5");
+  printer->FailWhenSheetBegins(0);
+  Print(std::nullopt);
+  EXPECT_FALSE(printer->Printing());
+  EXPECT_EQ(printer->Jobs().back().state, FakeJobState::Aborted);
+}
+
+TEST_F(CommandsTest, AllPagesErrorEndsTheJobAndRestoresTheStatusLine) {
+  Document(3);
+  printer->FailWhenSheetBegins(3);
+  dialogs->printAnswers.push_back(Answer::AllPages());
+  EXPECT_THROW(preview.PrintBtnClick(preview.PrintBtn), Error);
+  EXPECT_FALSE(printer->Printing());
+  EXPECT_EQ(Status(), "Page 1 of 3");
+}
+
+TEST_F(CommandsTest, FileDialogsAreSetUpForPageFiles) {
+  const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+  QTest::mouseClick(preview.SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(preview.LoadBtn, Qt::LeftButton);
+  ASSERT_EQ(dialogs->fileSettingsShown.size(), 2u);
+  const FileDialogSettings& save = dialogs->fileSettingsShown[0];
+  const FileDialogSettings& open = dialogs->fileSettingsShown[1];
+  EXPECT_EQ(dialogs->shown[0].kind, ScriptedDialogs::Kind::Save);
+  EXPECT_EQ(save.Title, "Save Preview images as file  ");
+  EXPECT_EQ(open.Title, "Select Preview file to load");
+  for (const FileDialogSettings* d : {&save, &open}) {
+    EXPECT_EQ(d->Filter, "Stream (*.stm)|*.stm|All files (*.*)|*.*");
+    EXPECT_EQ(d->InitialDir, programFolder);
+    EXPECT_FALSE(d->OverwritePrompt);
+  }
+  EXPECT_EQ(save.DefaultExt, ".emf");
+  EXPECT_EQ(open.DefaultExt, "emf");
+}
+
+TEST_F(CommandsTest, SaveThenLoadShowsTheSavedPagesInTheSameView) {
+  Document(2);
+  const std::string file = Path("pages.stm");
+  WriteBytes(file, {1, 2, 3});  // replaced without a question
+  dialogs->fileAnswers.push_back(file);
+  QTest::mouseClick(preview.SaveBtn, Qt::LeftButton);
+  const std::vector<std::uint8_t> bytes = FileBytes(file);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4),
+            std::vector<std::uint8_t>({2, 0, 0, 0}));
+
+  Document(3);
+  preview.ShowPage(3);
+  preview.PageWidthBtnClick(preview.PageWidthBtn);
+  const QRect view = preview.PaintBox1->geometry();
+  dialogs->fileAnswers.push_back(file);
+  QTest::mouseClick(preview.LoadBtn, Qt::LeftButton);
+  EXPECT_EQ(preview.PageCount(), 2);
+  EXPECT_EQ(Status(), "Page 1 of 2");
+  EXPECT_FALSE(preview.FirstBtn->isEnabled());
+  EXPECT_FALSE(preview.PriorBtn->isEnabled());
+  EXPECT_TRUE(preview.NextBtn->isEnabled());
+  EXPECT_EQ(preview.PaintBox1->geometry(), view);
+  EXPECT_EQ(TextsOf(*preview.PageImage(2)), std::vector<std::string>({"page 2"}));
+  // Loading begins the new document's empty job, as recording a chart does.
+  EXPECT_TRUE(printer->Printing());
+}
+
+TEST_F(CommandsTest, CancelledFileDialogsDoNothing) {
+  Document(2);
+  dialogs->fileAnswers = {std::nullopt, std::nullopt};
+  QTest::mouseClick(preview.SaveBtn, Qt::LeftButton);
+  QTest::mouseClick(preview.LoadBtn, Qt::LeftButton);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path().toStdString()));
+  EXPECT_EQ(preview.PageCount(), 2);
+  // Cancelling the open dialog leaves the document's job running.
+  EXPECT_TRUE(printer->Printing());
+}
+
+TEST_F(CommandsTest, DamagedFileLeavesTheDocumentOnScreen) {
+  Document(3);
+  preview.ShowPage(2);
+  const std::string file = Path("damaged.stm");
+  dialogs->fileAnswers.push_back(file);
+  QTest::mouseClick(preview.SaveBtn, Qt::LeftButton);
+  std::vector<std::uint8_t> bytes = FileBytes(file);
+  bytes.resize(bytes.size() - 10);  // the last record cut short
+  WriteBytes(file, bytes);
+
+  dialogs->fileAnswers.push_back(file);
+  try {
+    preview.LoadBtnClick(preview.LoadBtn);
+    ADD_FAILURE() << "a truncated file loaded";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(preview.PageCount(), 3);
+  EXPECT_EQ(preview.ShownPage, 2);
+  EXPECT_EQ(Status(), "Page 2 of 3");
+  EXPECT_EQ(TextsOf(*preview.PageImage(3)), std::vector<std::string>({"page 3"}));
+  // The Load command aborts the document's job before it reads.
+  EXPECT_FALSE(printer->Printing());
+}
+
+TEST(QtNameFilters, TurnsPairsIntoFilters) {
+  struct Case {
+    const char* name;
+    const char* filter;
+    std::vector<std::string> filters;
+  };
+  const std::vector<Case> cases = {
+      {"page files", "Stream (*.stm)|*.stm|All files (*.*)|*.*",
+       {"Stream (*.stm) (*.stm)", "All files (*.*) (*)"}},
+      {"several patterns", "Pictures|*.emf;*.wmf", {"Pictures (*.emf *.wmf)"}},
+      {"text without patterns", "Anything", {"Anything (*)"}},
+      {"none", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(QtNameFilters(c.filter), c.filters);
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

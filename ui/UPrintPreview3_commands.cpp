@@ -1,0 +1,69 @@
+// The preview window's Print, Save and Load commands.
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+#include "print/current_printer.h"
+#include "ui/UPrintPreview3.h"
+
+namespace kelvane {
+
+namespace {
+
+const char* const PageFileFilter = "Stream (*.stm)|*.stm|All files (*.*)|*.*";
+
+}  // namespace
+
+void TPrintpreview::CreateDialogs() {
+  SaveDialog1.Title = "Save Preview images as file  ";
+  SaveDialog1.Filter = PageFileFilter;
+  SaveDialog1.DefaultExt = ".emf";
+  SaveDialog1.OverwritePrompt = false;
+  OpenDialog1.Title = "Select Preview file to load";
+  OpenDialog1.Filter = PageFileFilter;
+  OpenDialog1.DefaultExt = "emf";
+}
+
+std::string TPrintpreview::StatusText() const { return Panel2->text().toStdString(); }
+
+void TPrintpreview::SetStatusText(const std::string& text) {
+  Panel2->setText(QString::fromStdString(text));
+  Panel2->repaint();
+}
+
+void TPrintpreview::PrintDialog1Show(QObject*) {
+  Printer& printer = CurrentPrinter();
+  if (printer.Printing()) printer.Abort();
+}
+
+void TPrintpreview::PrintBtnClick(QObject* sender) {
+  // 1. The range offered is the document's; the range choice is the user's
+  // last one.
+  PrintDialog1.MinPage = 1;
+  PrintDialog1.MaxPage = PageCount();
+  PrintDialog1.FromPage = 1;
+  PrintDialog1.ToPage = PageCount();
+  // 2. and 3.
+  if (!Dialogs().ExecutePrintDialog(PrintDialog1, [this] { PrintDialog1Show(this); })) return;
+  switch (PrintDialog1.Range) {
+    case PrintRange::AllPages:  // 4.
+      PrintAllPages();
+      break;
+    case PrintRange::PageNums:  // 5.
+      PrintPageRange(PrintDialog1.FromPage, PrintDialog1.ToPage);
+      if (sender == PrintBtn) ShowPage(PrintDialog1.ToPage);
+      break;
+    case PrintRange::Selection:  // 6. never offered
+      break;
+  }
+}
+
+void TPrintpreview::SaveBtnClick(QObject*) {
+  if (Dialogs().ExecuteSaveDialog(SaveDialog1)) SavePages(SaveDialog1.FileName);
+}
+
+void TPrintpreview::LoadBtnClick(QObject*) {
+  if (Dialogs().ExecuteOpenDialog(OpenDialog1)) LoadPages(OpenDialog1.FileName);
+}
+
+}  // namespace kelvane

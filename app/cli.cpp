@@ -1,5 +1,7 @@
 #include "app/cli.h"
 
+#include "app/cli_support.h"
+
 #include <charconv>
 #include <ostream>
 
@@ -24,9 +26,18 @@ const char* const Usage =
     "       kelvane3-cli render FILE --png OUT.png [--width PX]\n"
     "  FILE         an enhanced metafile (.emf) or a placeable Windows metafile (.wmf)\n"
     "  --png        the PNG file to write the picture to, on white\n"
-    "  --width      the image width in pixels, 1 to 20000 (default the picture's own)\n";
-
-struct UsageError {};
+    "  --width      the image width in pixels, 1 to 20000 (default the picture's own)\n"
+    "       kelvane3-cli pages DESCRIPTION -o OUT.stm [--columns both|actual|nominal]\n"
+    "                          [--printer NAME]\n"
+    "  records the chart's pages as \"Print chart\" does, for the printer named (a CUPS\n"
+    "  queue) or the current one, and saves them as a page file\n"
+    "       kelvane3-cli print FILE.stm [--printer NAME | --pdf OUT.pdf] [--from F --to T]\n"
+    "                          [--copies N]\n"
+    "  prints a page file: every page, or pages F to T, one sheet each\n"
+    "       kelvane3-cli render FILE.stm [--page N] --png OUT.png [--width PX] [--grid]\n"
+    "  draws a page of a page file as the preview shows it, with --grid its one-inch grid\n"
+    "       kelvane3-cli info FILE.stm\n"
+    "  the page count and each page's form, frame and reference device\n";
 
 struct ChartOptions {
   std::string description;
@@ -174,7 +185,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   try {
     if (args.empty()) throw UsageError{};
     if (args[0] == "chart") return RunChart(ParseChartOptions(args), out);
-    if (args[0] == "render") return RunRender(ParseRenderOptions(args));
+    if (args[0] == "render") {
+      return IsPageRender(args) ? RunRenderPage(args) : RunRender(ParseRenderOptions(args));
+    }
+    if (args[0] == "pages") return RunPages(args, out);
+    if (args[0] == "print") return RunPrint(args, out, err);
+    if (args[0] == "info") return RunInfo(args, out);
     if (args[0] == "--help" || args[0] == "-h") {
       out << Usage;
       return 0;

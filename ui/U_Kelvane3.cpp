@@ -19,6 +19,7 @@
 #include "gfx/jpeg.h"
 #include "tank/description.h"
 #include "tank/presets.h"
+#include "ui/chart_print_job.h"
 #include "ui/color_panel.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
@@ -256,22 +257,9 @@ void TForm1::Printchart1Click(QObject* sender) {
   // nowhere to lay the chart out.
   if (Printpreview == nullptr) return;
   TPrintpreview& preview = *Printpreview;
-  preview.NewDocument();
-  preview.SetMarginsInches(1, 1, 1, 1);
-  // The label's font with its size in points: its pixel height is at the
-  // resolution the window was laid out for.
-  const QFont labelFont = TankLbl->font();
-  Font font;
-  font.Name = labelFont.family().toStdString();
-  font.Style = (labelFont.bold() ? FontBold : 0u) | (labelFont.italic() ? FontItalic : 0u) |
-               (labelFont.underline() ? FontUnderline : 0u);
-  font.SetPixelsPerInch(static_cast<int>(layout_.Scale() * DesignDpi + 0.5));
-  font.SetHeight(-labelFont.pixelSize());
-  preview.PageFont().Assign(font);
-  preview.TextAt(preview.MarginRect.left, preview.MarginRect.top, TankLbl->text().toStdString());
-  const int gridWidth = static_cast<int>(0.3L * preview.PhysPageSize().cx);
-  int printHeight = 0;
-  preview.PrintGrid(chart_.TankGrid, gridWidth, Point{0, 150}, true, true, printHeight);
+  // The label's font keeps its size in points on the printer.
+  RecordChartPages(preview, TankLbl->text().toStdString(),
+                   PageFontOf(TankLbl->font(), layout_.Scale()), chart_.TankGrid);
   preview.ShowPreview();
   preview.ShowModal();
 }

@@ -1,0 +1,209 @@
+#include "app/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <QImage>
+
+#include "gfx/emf_player.h"
+#include "preview/page_file.h"
+#include "print/current_printer.h"
+#include "print/fake_printer.h"
+#include "tests/print/support/pdf_check.h"
+#include "tests/support/call_log_canvas.h"
+#include "tests/support/number_settings_guard.h"
+
+namespace kelvane {
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = RunCli(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Per process: ctest runs the cases of this program side by side.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "cli_pages_test_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::vector<std::string> PageTexts(const Metafile& page) {
+  CallLogCanvas canvas;
+  PlayEmf(page, canvas, {0, 0, page.Emf().devicePixels.cx, page.Emf().devicePixels.cy});
+  std::vector<std::string> texts;
+  for (const LoggedCall& call : canvas.OfKind("DrawText")) texts.push_back(call.text.text);
+  return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The chart of a 48-inch round tank as page files, recorded on a Letter
+// printer at 600 dpi (a fake one: its geometry is known and it prints nowhere).
+struct CliPagesTest : ::testing::Test {
+  CliPagesTest() {
+    SetCurrentPrinter(std::make_unique<FakePrinter>());
+    const CliRun run = Cli({"pages", "48x48x130 (1000 gal Round)", "-o", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "2 pages for Fake printer written to " + file + "\n");
+  }
+  ~CliPagesTest() override {
+    SetCurrentPrinter(nullptr);
+    std::remove(file.c_str());
+  }
+
+  DecimalSeparatorGuard point{'.'};
+  std::string file = TempPath("round.stm");
+};
+
+TEST_F(CliPagesTest, PagesRecordsTheChartAsPrintChartDoes) {
+  const std::vector<Metafile> pages = ReadPageFile(file);
+  ASSERT_EQ(pages.size(), 2u);
+  // Recorded over the printable area, 4900 × 6400 dots.
+  EXPECT_EQ(pages[0].OwnSize(), Size(4900, 6400));
+  const std::vector<std::string> first = PageTexts(pages[0]);
+  EXPECT_TRUE(Contains(first, "1000 gal Round (H:48.0 W:48.0 L:130.0)"));
+  EXPECT_TRUE(Contains(first, "\"Nominal\""));
+  // The second page repeats the headings and ends with the full depth.
+  const std::vector<std::string> second = PageTexts(pages[1]);
+  EXPECT_TRUE(Contains(second, "Depth"));
+  EXPECT_TRUE(Contains(second, "48\""));
+  EXPECT_TRUE(Contains(second, "1000 "));
+
+  const CliRun actual = Cli({"pages", "48x48x130 (1000 gal Round)", "--columns", "actual", "-o",
+                             TempPath("actual.stm")});
+  ASSERT_EQ(actual.status, 0) << actual.err;
+  EXPECT_FALSE(Contains(PageTexts(ReadPageFile(TempPath("actual.stm"))[0]), "\"Nominal\""));
+}
+
+TEST_F(CliPagesTest, InfoDescribesEveryPage) {
+  const CliRun run = Cli({"info", file});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, file + ": 2 pages");
+  for (int k = 1; k <= 2; ++k) {
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("page " + std::to_string(k) + ": enhanced metafile, ", 0), 0u) << line;
+    EXPECT_NE(line.find("frame 0,0 to 20700,27100 (0.01 mm), reference device 4900x6400 pixels, "
+                        "207x271 mm, own size 4900x6400 pixels"),
+              std::string::npos)
+        << line;
+  }
+}
+
+TEST_F(CliPagesTest, PrintGivesOneSheetAPageOrTheRange) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> range;
+    int sheets;
+    std::string progress;
+  };
+  const std::vector<Case> cases = {
+      {"every page", {}, 2, "Printing page 1 of 2\nPrinting page 2 of 2\n"},
+      {"page 2 alone", {"--from", "2", "--to", "2"}, 1, "Printing page 2 of 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = TempPath("out.pdf");
+    std::remove(pdf.c_str());
+    std::vector<std::string> args = {"print", file, "--pdf", pdf};
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    const CliRun run = Cli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.progress);
+    EXPECT_EQ(test::ReadPdfInfo(pdf).pages, c.sheets);
+  }
+}
+
+TEST_F(CliPagesTest, RenderDrawsThePageAsThePreviewShowsIt) {
+  const std::string png = TempPath("page.png");
+  const auto redPixels = [&png] {
+    const QImage image(QString::fromStdString(png));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    return red;
+  };
+  CliRun run = Cli({"render", file, "--page", "2", "--png", png});
+  ASSERT_EQ(run.status, 0) << run.err;
+  QImage image(QString::fromStdString(png));
+  // By default the whole Letter sheet at 96 pixels per inch.
+  EXPECT_EQ(image.size(), QSize(816, 1056));
+  EXPECT_EQ(redPixels(), 0);
+  run = Cli({"render", file, "--page", "1", "--png", png, "--width", "400", "--grid"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  image = QImage(QString::fromStdString(png));
+  EXPECT_EQ(image.size(), QSize(400, 517));
+  // The printable area's red outline.
+  EXPECT_GT(redPixels(), 400);
+}
+
+TEST_F(CliPagesTest, ReportsErrorsWithStatusOne) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string truncated = TempPath("truncated.stm");
+  std::ofstream(truncated, std::ios::binary).write(bytes.data(), 1000);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"a page past the last", {"render", file, "--page", "3", "--png", TempPath("x.png")},
+       "Page 3 is not in \"" + file + "\": it has 2 pages"},
+      {"a range past the last page", {"print", file, "--pdf", TempPath("x.pdf"), "--from", "2",
+                                      "--to", "3"}, "Pages 2 to 3 are not in \"" + file + "\""},
+      {"a range backwards", {"print", file, "--pdf", TempPath("x.pdf"), "--from", "2", "--to",
+                             "1"}, "Pages 2 to 1 are not in"},
+      {"a truncated file", {"info", truncated}, "Metafile is not valid"},
+      {"a missing file", {"print", TempPath("none.stm"), "--pdf", TempPath("x.pdf")},
+       "Cannot open file \"" + TempPath("none.stm") + "\""},
+      {"no such printer", {"pages", "48x48x130 (1000 gal Round)", "-o", TempPath("p.stm"),
+                           "--printer", "no-such-queue-here"}, "no-such-queue-here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST(CliPages, RefusesBadUsageWithStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"pages", "48x48x130 (1000 gal Round)"},
+      {"pages", "-o", "x.stm"},
+      {"pages", "48x48x130 (1000 gal Round)", "-o", "x.stm", "--columns", "neither"},
+      {"print"},
+      {"print", "x.stm", "--from", "2"},
+      {"print", "x.stm", "--from", "0", "--to", "2"},
+      {"print", "x.stm", "--printer", "a", "--pdf", "b.pdf"},
+      {"print", "x.stm", "--copies", "0"},
+      {"render", "x.stm", "--page", "1"},
+      {"render", "x.stm", "--page", "none", "--png", "x.png"},
+      {"info"},
+      {"info", "x.stm", "--grid"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
+    EXPECT_EQ(Cli(args).status, 2);
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "tests/app/cli_run.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +23,10 @@
 namespace kelvane {
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::Cli;
+using test::CliRun;
 
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = RunCli(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-// Per process: ctest runs the cases of this program side by side.
-std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "cli_pages_test_" + std::to_string(getpid()) + "_" + name;
-}
+std::string TempPath(const std::string& name) { return test::TempPath("cli_pages_test", name); }
 
 std::vector<std::string> PageTexts(const Metafile& page) {
   CallLogCanvas canvas;

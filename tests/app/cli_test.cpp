@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "tests/app/cli_run.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,8 @@
 namespace kelvane {
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = RunCli(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using test::Cli;
+using test::CliRun;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -109,10 +101,7 @@ TEST(CliChart, UsesTheUserSeparator) {
   EXPECT_EQ(Lines(run.out)[0], "275 gal Vertical (H:42,5 W:26,5 L:65,0)");
 }
 
-// Per process: ctest runs the cases of this program side by side.
-std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "cli_test_" + std::to_string(getpid()) + "_" + name;
-}
+std::string TempPath(const std::string& name) { return test::TempPath("cli_test", name); }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);

@@ -16,6 +16,7 @@
 #include "print/cups_printer.h"
 #include "print/current_printer.h"
 #include "tests/print/support/cups_fixture.h"
+#include "tests/print/support/cups_queue_test.h"
 #include "tests/print/support/pdf_check.h"
 
 namespace kelvane {
@@ -23,24 +24,12 @@ namespace {
 
 using test::CupsPdfQueue;
 
-// One scheduler and queue for the whole program (ctest runs it as one test),
-// the queue installed as the current printer for each test.
-class CupsPagePrintingTest : public ::testing::Test {
+// The test queue installed as the current printer for each test.
+class CupsPagePrintingTest : public test::CupsQueueTest {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      queue = std::make_unique<CupsPdfQueue>();
-    } catch (const std::runtime_error& error) {
-      setupError = error.what();
-    }
-  }
-  static void TearDownTestSuite() { queue.reset(); }
-
   void SetUp() override {
-    // Starting a scheduler and adding a queue take root (CI runs as root).
-    if (!queue && geteuid() != 0) GTEST_SKIP() << "needs root to run cupsd: " << setupError;
-    if (!queue) FAIL() << "no CUPS queue to print to: " << setupError;
-    EnsureGuiApplication();
+    CupsQueueTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     auto owned = std::make_unique<CupsPrinter>(CupsPdfQueue::Name);
     printer = owned.get();
     SetCurrentPrinter(std::move(owned));
@@ -83,15 +72,10 @@ class CupsPagePrintingTest : public ::testing::Test {
     }
   }
 
-  static std::unique_ptr<CupsPdfQueue> queue;
-  static std::string setupError;
   CupsPrinter* printer = nullptr;
   test::TempFolder spool;
   test::EnvGuard tmpdir{"TMPDIR", spool.Path().c_str()};
 };
-
-std::unique_ptr<CupsPdfQueue> CupsPagePrintingTest::queue;
-std::string CupsPagePrintingTest::setupError;
 
 TEST_F(CupsPagePrintingTest, AllPagesAreOneJobOfThreeSheets) {
   TPrintpreviewStore store;

@@ -15,6 +15,7 @@
 #include "gfx/qt/gui_application.h"
 #include "print/current_printer.h"
 #include "tests/print/support/cups_fixture.h"
+#include "tests/print/support/cups_queue_test.h"
 #include "tests/print/support/pdf_check.h"
 #include "text/error.h"
 
@@ -23,36 +24,11 @@ namespace {
 
 using test::CupsPdfQueue;
 
-// One scheduler and queue for the whole program (ctest runs it as one test).
-// When they cannot be set up, every test fails with the reason.
-class CupsPrinterTest : public ::testing::Test {
+class CupsPrinterTest : public test::CupsQueueTest {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      queue = std::make_unique<CupsPdfQueue>();
-    } catch (const std::runtime_error& error) {
-      setupError = error.what();
-    }
-  }
-  static void TearDownTestSuite() { queue.reset(); }
-
-  void SetUp() override {
-    // Starting a scheduler and adding a queue take root (CI runs as root); a
-    // developer's own account cannot, and is told so.
-    if (!queue && geteuid() != 0) GTEST_SKIP() << "needs root to run cupsd: " << setupError;
-    if (!queue) FAIL() << "no CUPS queue to print to: " << setupError;
-    EnsureGuiApplication();
-  }
-
-  static std::unique_ptr<CupsPdfQueue> queue;
-  static std::string setupError;
   test::TempFolder spool;
   test::EnvGuard tmpdir{"TMPDIR", spool.Path().c_str()};
 };
-
-std::unique_ptr<CupsPdfQueue> CupsPrinterTest::queue;
-std::string CupsPrinterTest::setupError;
-
 
 void ExpectNear(const Rect& actual, const Rect& expected) {
   EXPECT_NEAR(actual.left, expected.left, 1);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -28,6 +29,28 @@ bool SaveGrab(QWidget& window, const QString& path) {
   return false;
 }
 
+// The print dialog as the preview's Print button opens it, its options shown,
+// then cancelled. Runs inside the dialog's modal loop.
+void SchedulePrintDialogShot(QWidget& preview, const QString& folder,
+                             std::shared_ptr<bool> saved) {
+  QTimer::singleShot(SettleMs, &preview, [&preview, folder, saved] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog == &preview) {
+      std::fprintf(stderr, "kelvane3: the print dialog did not open\n");
+      *saved = false;
+      if (dialog != nullptr) dialog->reject();
+      return;
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text().contains("Options")) button->click();
+    }
+    QTimer::singleShot(SettleMs, dialog, [dialog, folder, saved] {
+      *saved = SaveGrab(*dialog, folder + "/print-dialog.png") && *saved;
+      dialog->reject();
+    });
+  });
+}
+
 // The preview of the first preset's chart as "Print chart" opens it, with the
 // grid on: the full-page view, then the page-width view. Runs the command,
 // whose modal loop the timers act in.
@@ -45,6 +68,8 @@ void SchedulePreviewShots(TForm1& form1, const QString& folder, std::shared_ptr<
     preview.PageWidthBtnClick(preview.PageWidthBtn);
     QTimer::singleShot(SettleMs, &preview, [&preview, folder, saved] {
       *saved = SaveGrab(preview, folder + "/preview-page-width.png") && *saved;
+      SchedulePrintDialogShot(preview, folder, saved);
+      preview.PrintBtnClick(preview.PrintBtn);
       preview.reject();
     });
   });

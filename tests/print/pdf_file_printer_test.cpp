@@ -1,6 +1,8 @@
 #include "print/pdf_file_printer.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -160,6 +162,24 @@ TEST_F(PdfFilePrinterTest, ReplacesTheTargetOnlyWhenTheJobEnds) {
   printer.BeginDoc();
   printer.EndDoc();
   EXPECT_EQ(ReadPdfInfo(Target()).pages, 1) << "a job with nothing drawn is still a page";
+}
+
+TEST_F(PdfFilePrinterTest, PdfGetsTheModeOfANewFileOrOfTheOneItReplaces) {
+  const mode_t mask = ::umask(022);
+  const auto mode = [](const std::string& path) {
+    return static_cast<int>(std::filesystem::status(path).permissions());
+  };
+  PdfFilePrinter printer(PageGeometry{}, Target("new.pdf"));
+  printer.BeginDoc();
+  printer.EndDoc();
+  EXPECT_EQ(mode(Target("new.pdf")), 0644);
+  std::ofstream(Target("old.pdf")) << "old";
+  std::filesystem::permissions(Target("old.pdf"), static_cast<std::filesystem::perms>(0640));
+  printer.SetTarget(Target("old.pdf"));
+  printer.BeginDoc();
+  printer.EndDoc();
+  EXPECT_EQ(mode(Target("old.pdf")), 0640);
+  ::umask(mask);
 }
 
 TEST_F(PdfFilePrinterTest, UnwritableTargetIsAnErrorNamingIt) {

@@ -2,7 +2,6 @@
 
 #include "app/cli_support.h"
 
-#include <charconv>
 #include <ostream>
 
 #include <QFile>
@@ -114,17 +113,6 @@ struct RenderOptions {
   int width = 0;  // 0: the picture's own
 };
 
-// A width in whole pixels within what RenderMetafile accepts.
-int ParseWidth(const std::string& text) {
-  int width = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, width);
-  if (error != std::errc() || stop != end || width <= 0 || width > MaxRenderWidth) {
-    throw UsageError{};
-  }
-  return width;
-}
-
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions options;
   bool haveFile = false;
@@ -139,7 +127,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
         options.png = value;
         havePng = true;
       } else {
-        options.width = ParseWidth(value);
+        options.width = ParseCount(value, MaxRenderWidth);
       }
     } else if (!haveFile && !arg.empty() && (arg[0] != '-' || arg.size() == 1)) {
       options.file = arg;

@@ -310,12 +310,7 @@ void TPrintpreview::ShowPage(int n) {
   SheetSize();  // refuses a sheet of zero size before anything changes
   // The paint box draws the page now through its paint event, which shows the
   // page that ShownPage names.
-  ShownPage = n;
-  Panel2->setText(QString::asprintf("Page %d of %d", n, PageCount()));
-  FirstBtn->setEnabled(n != 1);
-  PriorBtn->setEnabled(n != 1);
-  NextBtn->setEnabled(n < PageCount());
-  LastBtn->setEnabled(n < PageCount());
+  NoteShownPage(n);
   PaintBox1->repaint();
 }
 
@@ -323,8 +318,12 @@ void TPrintpreview::ShowPage(int n, Canvas& canvas) {
   if (n < 1 || n > PageCount()) return;
   DrawPreviewPage(*this, n, canvas, {PaintBox1->width(), PaintBox1->height()},
                   ShowGridBtn->text().startsWith('H'));
-  Panel2->setText(QString::asprintf("Page %d of %d", n, PageCount()));
+  NoteShownPage(n);
+}
+
+void TPrintpreview::NoteShownPage(int n) {
   ShownPage = n;
+  Panel2->setText(QString::asprintf("Page %d of %d", n, PageCount()));
   FirstBtn->setEnabled(n != 1);
   PriorBtn->setEnabled(n != 1);
   NextBtn->setEnabled(n < PageCount());

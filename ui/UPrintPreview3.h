@@ -109,6 +109,8 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   // is 0.
   Size SheetSize() const;
   Size HideForView();
+  // ShownPage, the status line and the navigation buttons for page n.
+  void NoteShownPage(int n);
   // The paint event's drawing: the page, or only the white sheet while the
   // printer reports a sheet of zero size.
   void Paint(QPainter& painter);

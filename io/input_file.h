@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+
+// The most a reader takes of each kind of file. A page file of a chart a
+// hundred thousand inches deep is about 42 MB; nothing the program writes
+// comes near these.
+inline constexpr std::size_t MaxPageFileBytes = 256u * 1024 * 1024;
+inline constexpr std::size_t MaxMetafileBytes = 256u * 1024 * 1024;
+inline constexpr std::size_t MaxPictureFileBytes = 64u * 1024 * 1024;
+
+// Reads a whole regular file of at most `limit` bytes. Anything else is
+// refused before a byte is read, and without blocking: a FIFO, a device or a
+// socket ("Cannot open file "NAME". It is not a regular file"), a folder, a
+// file larger than `limit` (its size taken from the file system first). A
+// file too large for memory is an Error too, never an abort.
+std::vector<std::uint8_t> ReadInputFile(const std::string& path, std::size_t limit);
+
+// Reads an open stream (standard input, a pipe) to its end, refusing it once
+// it passes `limit` bytes. `name` is what the messages call it.
+std::vector<std::uint8_t> ReadInputStream(int fd, const std::string& name, std::size_t limit);
+
+}  // namespace kelvane

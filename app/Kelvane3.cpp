@@ -9,6 +9,7 @@
 
 #include "app/kelvane_application.h"
 #include "app/screenshots.h"
+#include "io/output_file.h"
 #include "text/number_settings.h"
 #include "ui/U_DefineTank.h"
 #include "ui/UPrintPreview3.h"
@@ -17,6 +18,8 @@
 
 int main(int argc, char** argv) {
   using namespace kelvane;
+  // A file-size limit makes a save fail with its message instead of a kill.
+  IgnoreFileSizeSignal();
   // Read once: every conversion of the run uses this separator.
   SetNumberSettings(NumberSettingsFromLocale());
 

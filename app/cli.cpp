@@ -2,9 +2,9 @@
 
 #include "app/cli_support.h"
 
+#include <new>
 #include <ostream>
 
-#include <QFile>
 #include <QImage>
 
 #include "gfx/qt/gui_application.h"
@@ -146,13 +146,12 @@ int RunRender(const RenderOptions& options) {
   // Only here: the chart command starts no Qt at all.
   EnsureGuiApplication();
   const QImage image = RenderMetafile(picture, width);
-  if (!image.save(QFile::decodeName(options.png.c_str()), "PNG")) {
-    throw Error("Cannot write file \"" + options.png + "\"");
-  }
+  WritePngFile(image, options.png);
   return 0;
 }
 
 int RunChart(const ChartOptions& options, std::ostream& out) {
+  CheckDescription(options.description);
   ChartModel chart;
   chart.ActualBox = options.actual;
   chart.ScaledBox = options.nominal;
@@ -189,6 +188,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 2;
   } catch (const Error& error) {
     err << error.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "Not enough memory\n";
     return 1;
   }
 }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <ostream>
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -22,6 +21,7 @@
 #include "print/default_printer.h"
 #include "print/pdf_file_printer.h"
 #include "tank/chart.h"
+#include "tank/description.h"
 #include "text/error.h"
 #include "ui/chart_print_job.h"
 #include "ui/design_layout.h"
@@ -136,6 +136,14 @@ void Load(TPrintpreviewStore& store, const std::string& file) {
 
 }  // namespace
 
+void CheckDescription(const std::string& description) {
+  const TankValues tank = DecodeTank(description);
+  const int nominal = NominalCapacity(tank.paren);
+  if (const char* word = RefusedTankField(tank.height, tank.width, tank.length, nominal)) {
+    throw Error(RefusedFieldMessage(word));
+  }
+}
+
 int ParseCount(const std::string& text, int max) {
   int value = 0;
   const char* const end = text.data() + text.size();
@@ -161,6 +169,7 @@ int RunPages(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<std::string> positional;
   const PageOptions options = ParsePageOptions(args, {"-o", "--columns", "--printer"}, positional);
   if (positional.size() != 1 || options.file.empty()) throw UsageError{};
+  CheckDescription(positional[0]);
   ChartModel chart;
   chart.ActualBox = options.actual;
   chart.ScaledBox = options.nominal;
@@ -245,9 +254,7 @@ int RunRenderPage(const std::vector<std::string>& args) {
     PainterCanvas canvas(painter);
     DrawPreviewPage(store, options.page, canvas, {width, static_cast<int>(height)}, options.grid);
   }
-  if (!image.save(QFile::decodeName(options.png.c_str()), "PNG")) {
-    throw Error("Cannot write file \"" + options.png + "\"");
-  }
+  WritePngFile(image, options.png);
   return 0;
 }
 
@@ -257,6 +264,8 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out) {
   if (positional.size() != 1) throw UsageError{};
   const std::string& file = positional[0];
   const std::vector<Metafile> pages = ReadPageFile(file);
+  // As Load checks them: a file whose pages cannot be drawn is no good file.
+  CheckPagePictures(pages, file);
   out << file << ": " << pages.size() << (pages.size() == 1 ? " page" : " pages");
   if (pages.empty()) out << " (loads as one empty page)";
   out << '\n';

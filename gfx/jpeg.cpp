@@ -8,6 +8,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "io/input_file.h"
 #include "text/error.h"
 
 namespace kelvane {
@@ -160,18 +161,7 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes) {
 }
 
 Image LoadJpegFile(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                              std::fclose);
-  if (!file) throw Error("Cannot open file \"" + path + "\"");
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
-  std::size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + count);
-  }
-  // A folder opens but does not read.
-  if (std::ferror(file.get())) throw Error("Cannot read file \"" + path + "\"");
-  return DecodeJpeg(bytes);
+  return DecodeJpeg(ReadInputFile(path, MaxPictureFileBytes));
 }
 
 }  // namespace kelvane

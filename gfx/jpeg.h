@@ -12,7 +12,8 @@ namespace kelvane {
 // (Error); a truncated image is an error, not half a picture.
 Image DecodeJpeg(std::span<const std::uint8_t> bytes);
 
-// Reads and decodes a file; an unreadable file throws Error naming it.
+// Reads and decodes a file (a regular file of at most MaxPictureFileBytes); an
+// unreadable file throws Error naming it.
 Image LoadJpegFile(const std::string& path);
 
 }  // namespace kelvane

@@ -27,14 +27,16 @@ struct PageToSave {
 
 // Checks a whole page file held in memory: the count, and every record's form,
 // size and header, and returns the pictures in page order (none for a count of
-// 0 or less). Throws Error with a text that names `name` and what is wrong:
+// 0). Throws Error with a text that names `name` and what is wrong:
 // "Metafile is not valid: page 2 of "NAME" runs past the end of the file" (or
 // has a size below its header, has a damaged header, is missing from the file,
 // is neither an enhanced metafile nor a placeable metafile), and for fewer than
-// 4 bytes ""NAME" is not a page file: it is shorter than its page count".
+// 4 bytes ""NAME" is not a page file: it is shorter than its page count"; a
+// negative count, or more pages than the rest of the file could hold, is not a
+// page file either.
 std::vector<Metafile> ParsePageFile(std::span<const std::uint8_t> bytes, const std::string& name);
-// Reads the file and parses it. A file that cannot be opened or read throws
-// Error naming it.
+// Reads the file (a regular file of at most MaxPageFileBytes) and parses it. A
+// file that cannot be opened or read throws Error naming it.
 std::vector<Metafile> ReadPageFile(const std::string& path);
 // Plays every picture once at its own size onto a canvas that keeps nothing,
 // so that a malformed record inside a metafile is found before a document is
@@ -44,12 +46,9 @@ void CheckPagePictures(std::span<const Metafile> pictures, const std::string& na
 // The bytes of a page file of these pages; every picture is given. A placeable
 // record carries no length, so only a last page reads back from that form.
 std::vector<std::uint8_t> EncodePageFile(const std::vector<PageToSave>& pages);
-// Writes the page file under `path`, replacing any file of that name (through
-// a symbolic link, the file it names). The bytes go to a temporary file in the
-// same folder that is renamed over the target only when it is complete, so a
-// failed save leaves an old file intact and no temporary file behind. A new
-// file gets the mode the umask gives, a replaced one keeps its own. Throws
-// Error naming the file.
+// Writes the page file under `path` through an OutputFile: a failed save
+// leaves an old file intact and no temporary file behind. Throws Error naming
+// the file.
 void WritePageFile(const std::string& path, const std::vector<PageToSave>& pages);
 
 }  // namespace kelvane

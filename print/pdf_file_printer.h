@@ -7,8 +7,9 @@
 namespace kelvane {
 
 // A printer that writes each job as a PDF file: one page per sheet, at the
-// given geometry. The job is spooled to a temporary file and moved to the
-// target when it ends, so an aborted or failed job leaves the target as it was.
+// given geometry. The job is spooled to a temporary file and, when it ends,
+// written to the target through an OutputFile, so that an aborted or failed
+// job leaves the target as it was.
 class PdfFilePrinter : public SpoolPrinter {
  public:
   PdfFilePrinter(const PageGeometry& geometry, const std::string& target);
@@ -24,8 +25,8 @@ class PdfFilePrinter : public SpoolPrinter {
   void SetTarget(const std::string& target) { target_ = target; }
 
  private:
-  // Moves the finished PDF to the target (replacing a file there). Throws
-  // Error naming the target when it cannot be written.
+  // Writes the finished PDF to the target (replacing a file there, or into a
+  // device or FIFO). Throws Error naming the target when it cannot be written.
   void HandOver(PdfSpool& spool, const std::string& title, int copies) override;
 
   PageGeometry geometry_;

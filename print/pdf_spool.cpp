@@ -1,8 +1,13 @@
 #include "print/pdf_spool.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <QIODevice>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "gfx/qt/painter_canvas.h"
+#include "io/output_file.h"
 #include "text/error.h"
 
 namespace kelvane {
@@ -58,14 +64,58 @@ class DrawingTracker : public Canvas {
   bool drawn_ = false;
 };
 
-std::string CreateSpoolFile() {
+// The spool file as the PDF writer's device: every write goes straight to the
+// file and the first failure is kept, with the system's reason, since the
+// writer itself does not look at what its device says.
+class SpoolDevice : public QIODevice {
+ public:
+  explicit SpoolDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly); }
+  ~SpoolDevice() override { CloseFile(); }
+
+  bool isSequential() const override { return true; }
+  // 0 while every write went through, else the errno of the first that did not.
+  int Failure() const { return failure_; }
+  // Closes the file; false (with Failure() set) when that fails.
+  bool CloseFile() {
+    if (fd_ < 0) return failure_ == 0;
+    if (::close(fd_) != 0 && errno != EINTR && failure_ == 0) failure_ = errno;
+    fd_ = -1;
+    return failure_ == 0;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 length) override {
+    if (failure_ != 0 || fd_ < 0) return -1;
+    qint64 done = 0;
+    while (done < length) {
+      const ssize_t written = ::write(fd_, data + done, static_cast<std::size_t>(length - done));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        failure_ = errno;
+        return -1;
+      }
+      done += written;
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+  int failure_ = 0;
+};
+
+// Creates the spool file in the temporary folder; `fd` is left open on it.
+std::string CreateSpoolFile(int& fd) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   if (error) folder = "/tmp";
   std::string name = (folder / "kelvane3-spool-XXXXXX.pdf").string();
-  const int fd = mkstemps(name.data(), 4);
-  if (fd < 0) throw Error("Cannot create a print spool file in " + folder.string());
-  close(fd);
+  fd = mkostemps(name.data(), 4, O_CLOEXEC);
+  if (fd < 0) {
+    throw Error("Cannot create a print spool file in " + folder.string() + ": " +
+                std::strerror(errno));
+  }
   return name;
 }
 
@@ -86,9 +136,11 @@ QPageLayout LayoutOf(const PageGeometry& g) {
 }  // namespace
 
 struct PdfSpool::State {
-  explicit State(std::string spoolPath) : path(std::move(spoolPath)), writer(QString::fromStdString(path)) {}
+  State(std::string spoolPath, int fd)
+      : path(std::move(spoolPath)), device(fd), writer(&device) {}
 
   std::string path;
+  SpoolDevice device;
   QPdfWriter writer;
   QPainter painter;
   std::optional<PainterCanvas> painterCanvas;
@@ -103,7 +155,16 @@ struct PdfSpool::State {
     drawn = canvas && canvas->Drawn();
     canvas.reset();
     painterCanvas.reset();
-    return painter.end();
+    const bool ended = painter.end();
+    return device.CloseFile() && ended;
+  }
+  // "Cannot write the print spool file PATH: No space left on device".
+  [[noreturn]] void Fail() {
+    const int failure = device.Failure();
+    End();
+    Remove();
+    throw Error("Cannot write the print spool file " + path +
+                (failure != 0 ? std::string(": ") + std::strerror(failure) : std::string()));
   }
   void Remove() {
     std::error_code ignored;  // the file may not have been written yet
@@ -116,7 +177,17 @@ PdfSpool::PdfSpool(const PageGeometry& geometry, const std::string& title) {
       geometry.sheet.cy <= 0 || geometry.printable.cx <= 0 || geometry.printable.cy <= 0) {
     throw Error("The printer has no printable page");
   }
-  state_ = std::make_unique<State>(CreateSpoolFile());
+  // A size limit on the spool is an error of the job, not a killed process.
+  IgnoreFileSizeSignal();
+  int fd = -1;
+  const std::string path = CreateSpoolFile(fd);
+  try {
+    state_ = std::make_unique<State>(path, fd);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    throw;
+  }
   State& s = *state_;
   s.writer.setTitle(QString::fromStdString(title));
   s.writer.setCreator(QStringLiteral("Kelvane 3"));
@@ -152,7 +223,7 @@ Canvas& PdfSpool::SheetCanvas() {
 void PdfSpool::NewPage() {
   State& s = *state_;
   if (!s.open) throw Error("The print spool is closed");
-  if (!s.writer.newPage()) throw Error("Cannot write the print spool file " + s.path);
+  if (!s.writer.newPage() || s.device.Failure() != 0) s.Fail();
   // A new sheet starts without a clipping region; the drawing objects stay.
   s.canvas->SetClip({});
 }
@@ -162,10 +233,7 @@ bool PdfSpool::Drawn() const { return state_->open ? state_->canvas->Drawn() : s
 const std::string& PdfSpool::Path() const { return state_->path; }
 
 void PdfSpool::Finish() {
-  if (!state_->End()) {
-    state_->Remove();
-    throw Error("Cannot write the print spool file " + state_->path);
-  }
+  if (!state_->End() || state_->device.Failure() != 0) state_->Fail();
 }
 
 void PdfSpool::Discard() {

@@ -1,5 +1,8 @@
 #include "tank/description.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "text/convert.h"
 
 namespace kelvane {
@@ -58,6 +61,27 @@ std::string_view NominalCapacityText(std::string_view parenText) {
 
 int NominalCapacity(std::string_view parenText) {
   return StrToInt(NominalCapacityText(parenText));
+}
+
+namespace {
+
+bool PositiveSingle(double value) {
+  if (!(std::fabs(value) <= FLT_MAX)) return false;
+  return static_cast<float>(value) > 0;
+}
+
+}  // namespace
+
+const char* RefusedTankField(double height, double width, double length, int nominal) {
+  if (!PositiveSingle(height)) return "Height";
+  if (!PositiveSingle(width)) return "Width";
+  if (!PositiveSingle(length)) return "Length";
+  if (nominal <= 0) return "Nominal size, must be an integer";
+  return nullptr;
+}
+
+std::string RefusedFieldMessage(const char* word) {
+  return std::string("Invalide number for ") + word;
 }
 
 std::string EncodeTank(std::string_view height, std::string_view width, std::string_view length,

@@ -39,6 +39,15 @@ std::string_view NominalCapacityText(std::string_view parenText);
 // "'<word>' is not a valid integer value".
 int NominalCapacity(std::string_view parenText);
 
+// The field of a tank that the tank dialog refuses first, by the word its
+// message names ("Height", "Width", "Length", "Nominal size, must be an
+// integer"): a dimension that is not greater than 0 in single precision (an
+// infinity or NaN neither), then a nominal capacity below 1. Null when all pass.
+const char* RefusedTankField(double height, double width, double length, int nominal);
+
+// The message for that field: "Invalide number for Height".
+std::string RefusedFieldMessage(const char* word);
+
 // Composes a description from the dialog's texts exactly as typed:
 // height "x" width "x" length "(" nominal " gal " and the shape's closing piece.
 std::string EncodeTank(std::string_view height, std::string_view width, std::string_view length,

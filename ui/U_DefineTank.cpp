@@ -1,7 +1,5 @@
 #include "ui/U_DefineTank.h"
 
-#include <cfloat>
-#include <cmath>
 #include <string>
 
 #include <QCloseEvent>
@@ -39,11 +37,8 @@ QLabel* NewAutoSizeLabel(const QString& text, QWidget* parent) {
 
 // A dimension passes when its value, as a single-precision number, is above 0.
 // A value beyond the single-precision range has no such number and fails.
-bool PositiveSingle(const QLineEdit& edit) {
-  const double value = TextToFloatDef(edit.text().toStdString(), 0);
-  if (!(std::fabs(value) <= FLT_MAX)) return false;
-  return static_cast<float>(value) > 0;
-}
+// A dimension field's number; a text that does not convert counts as 0.
+double FieldValue(const QLineEdit& edit) { return TextToFloatDef(edit.text().toStdString(), 0); }
 
 }  // namespace
 
@@ -205,18 +200,11 @@ void TDefineTankDlg::SetLabels(QObject*) {
 void TDefineTankDlg::OKButtonClick(QObject*) {
   // Stops at the first field that fails and names it.
   const auto FieldsValid = [this]() -> bool {
-    const char* word = nullptr;
-    if (!PositiveSingle(*Edit1)) {
-      word = "Height";
-    } else if (!PositiveSingle(*Edit2)) {
-      word = "Width";
-    } else if (!PositiveSingle(*Edit3)) {
-      word = "Length";
-    } else if (StrToIntDef(Edit4->text().toStdString(), 0) <= 0) {
-      word = "Nominal size, must be an integer";
-    }
+    const char* word = RefusedTankField(FieldValue(*Edit1), FieldValue(*Edit2),
+                                        FieldValue(*Edit3),
+                                        StrToIntDef(Edit4->text().toStdString(), 0));
     if (word == nullptr) return true;
-    Dialogs().ShowMessage(std::string("Invalide number for ") + word);
+    Dialogs().ShowMessage(RefusedFieldMessage(word));
     return false;
   };
 

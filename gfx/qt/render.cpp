@@ -1,16 +1,19 @@
 #include "gfx/qt/render.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageWriter>
 #include <QPainter>
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
 #include "gfx/qt/painter_canvas.h"
+#include "io/file_error.h"
+#include "io/input_file.h"
+#include "io/output_file.h"
 #include "text/error.h"
 
 namespace kelvane {
@@ -19,9 +22,6 @@ namespace {
 
 constexpr std::uint32_t EmfHeaderType = 1;
 constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF" at offset 40 of the header
-
-// No page picture comes near this; a larger file is not read into memory.
-constexpr std::streamoff MaxMetafileBytes = 256 * 1024 * 1024;
 
 [[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
 
@@ -77,18 +77,21 @@ QImage RenderMetafile(const Metafile& picture, int width) {
 }
 
 Metafile ReadMetafileFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw Error("Cannot read file \"" + path + "\"");
-  if (size > MaxMetafileBytes) Invalid();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    throw Error("Cannot read file \"" + path + "\"");
-  }
+  std::vector<std::uint8_t> bytes = ReadInputFile(path, MaxMetafileBytes);
   if (LooksLikeEmf(bytes)) return Metafile::FromEmf(std::move(bytes));
   return Metafile::FromPlaceableWmf(std::move(bytes));
+}
+
+void WritePngFile(const QImage& image, const std::string& path) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "PNG");
+  if (!writer.write(image)) {
+    ThrowFileError("write", path, writer.errorString().toStdString());
+  }
+  WriteOutputFile(path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                  static_cast<std::size_t>(png.size())));
 }
 
 }  // namespace kelvane

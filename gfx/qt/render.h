@@ -27,10 +27,14 @@ int NaturalRenderWidth(const Metafile& picture);
 // RenderSize). Fonts need a QGuiApplication (EnsureGuiApplication).
 QImage RenderMetafile(const Metafile& picture, int width);
 
-// Reads a metafile file: an enhanced metafile when it starts with an EMF
-// header record, else a placeable Windows metafile. Throws Error naming the
-// file when it cannot be read, and Error("Metafile is not valid") when it holds
-// neither kind.
+// Reads a metafile file (a regular file of at most MaxMetafileBytes): an
+// enhanced metafile when it starts with an EMF header record, else a placeable
+// Windows metafile. Throws Error naming the file when it cannot be read, and
+// Error("Metafile is not valid") when it holds neither kind.
 Metafile ReadMetafileFile(const std::string& path);
+
+// Encodes the image as PNG and writes it through an OutputFile, so that a
+// failed write leaves an old file as it was. Throws Error naming the file.
+void WritePngFile(const QImage& image, const std::string& path);
 
 }  // namespace kelvane

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -18,6 +21,7 @@
 #include "print/fake_printer.h"
 #include "tests/print/support/pdf_check.h"
 #include "tests/support/call_log_canvas.h"
+#include "tests/support/fault_folder.h"
 #include "tests/support/number_settings_guard.h"
 
 namespace kelvane {
@@ -148,6 +152,28 @@ TEST_F(CliPagesTest, ReportsErrorsWithStatusOne) {
   std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::string truncated = TempPath("truncated.stm");
   std::ofstream(truncated, std::ios::binary).write(bytes.data(), 1000);
+  // Page 2's second record claims to run far past its end: every header is
+  // sound, only drawing the page finds it.
+  std::vector<char> undrawable = bytes;
+  const auto word = [&undrawable](std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, undrawable.data() + at, 4);
+    return value;
+  };
+  const std::size_t page2 = 4 + word(4 + 48);
+  const std::uint32_t badSize = 0x7FFFFFF0;
+  std::memcpy(undrawable.data() + page2 + word(page2 + 4) + 4, &badSize, 4);
+  const std::string cannotDraw = TempPath("undrawable.stm");
+  std::ofstream(cannotDraw, std::ios::binary).write(undrawable.data(), undrawable.size());
+  // The first four bytes of many a random file.
+  const std::string negative = TempPath("negative.stm");
+  std::ofstream(negative, std::ios::binary).write("\xff\xff\xff\xff", 4).write(bytes.data(), 500);
+  const std::string fifo = TempPath("fifo.stm");
+  const std::string fifoEmf = TempPath("fifo.emf");
+  for (const std::string& name : {fifo, fifoEmf}) {
+    ::unlink(name.c_str());
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  }
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -160,6 +186,18 @@ TEST_F(CliPagesTest, ReportsErrorsWithStatusOne) {
       {"a range backwards", {"print", file, "--pdf", TempPath("x.pdf"), "--from", "2", "--to",
                              "1"}, "Pages 2 to 1 are not in"},
       {"a truncated file", {"info", truncated}, "Metafile is not valid"},
+      {"info on a page that cannot be drawn", {"info", cannotDraw},
+       "Metafile is not valid: page 2 of \"" + cannotDraw +
+           "\" has a record that cannot be drawn"},
+      {"a negative page count", {"render", negative, "--png", TempPath("x.png")},
+       "\"" + negative + "\" is not a page file: its page count is negative"},
+      {"a FIFO as the page file", {"print", fifo, "--pdf", TempPath("x.pdf")},
+       "Cannot open file \"" + fifo + "\". It is not a regular file"},
+      {"a FIFO as the metafile", {"render", fifoEmf, "--png", TempPath("x.png")},
+       "Cannot open file \"" + fifoEmf + "\". It is not a regular file"},
+      {"a description the tank dialog refuses",
+       {"pages", "48x48x0 (1000 gal Round)", "-o", TempPath("p.stm")},
+       "Invalide number for Length"},
       {"a missing file", {"print", TempPath("none.stm"), "--pdf", TempPath("x.pdf")},
        "Cannot open file \"" + TempPath("none.stm") + "\""},
       {"no such printer", {"pages", "48x48x130 (1000 gal Round)", "-o", TempPath("p.stm"),
@@ -171,6 +209,97 @@ TEST_F(CliPagesTest, ReportsErrorsWithStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+  ::unlink(fifo.c_str());
+  ::unlink(fifoEmf.c_str());
+}
+
+// Every file the tool writes, onto a full disk and into a device of the test's
+// own: a clear message and status 1 with the old file intact and nothing left
+// beside it, or the device written in place and still a device.
+TEST_F(CliPagesTest, OutputsSurviveFullDisksAndDevices) {
+  const std::vector<std::uint8_t> old = {'o', 'l', 'd', '\n'};
+  const std::string emf = TempPath("page1.emf");
+  {
+    const std::vector<Metafile> pages = ReadPageFile(file);
+    test::WriteFileBytes(emf, pages[0].Bytes());
+  }
+  const struct {
+    const char* name;
+    std::function<std::vector<std::string>(const std::string&)> args;
+  } outputs[] = {
+      {"a page file", [&](const std::string& out) {
+         return std::vector<std::string>{"pages", "48x48x130 (1000 gal Round)", "-o", out};
+       }},
+      {"a PDF", [&](const std::string& out) {
+         return std::vector<std::string>{"print", file, "--pdf", out};
+       }},
+      {"a page as PNG", [&](const std::string& out) {
+         return std::vector<std::string>{"render", file, "--png", out};
+       }},
+      {"a metafile as PNG", [&](const std::string& out) {
+         return std::vector<std::string>{"render", emf, "--png", out, "--width", "300"};
+       }},
+  };
+  for (const auto& c : outputs) {
+    SCOPED_TRACE(c.name);
+    {
+      test::FaultFolder disk("cli_full");
+      if (!disk.Mount(64 * 1024)) GTEST_SKIP() << "a tmpfs of the test's own needs root";
+      const std::string out = disk.File("out");
+      test::WriteFileBytes(out, old);
+      disk.Fill();
+      const CliRun run = Cli(c.args(out));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(run.err.ends_with("Cannot write file \"" + out + "\". No space left on device\n"))
+          << run.err;
+      EXPECT_EQ(test::FileBytes(out), old);
+      EXPECT_EQ(disk.Names(), (std::set<std::string>{"filler", "out"}));
+    }
+    {
+      test::FaultFolder folder("cli_device");
+      const std::string node = folder.File("null");
+      if (!test::MakeNullDevice(node)) GTEST_SKIP() << "device nodes need root";
+      const CliRun run = Cli(c.args(node));
+      EXPECT_EQ(run.status, 0) << run.err;
+      struct stat info;
+      ASSERT_EQ(::lstat(node.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISCHR(info.st_mode));
+      EXPECT_EQ(folder.Names(), std::set<std::string>{"null"});
+    }
+  }
+}
+
+// A spool that cannot be written (its folder full, or the file-size limit) is
+// the job's error; the PDF already there stays, and no spool is left behind.
+TEST_F(CliPagesTest, SpoolFaultsLeaveTheOldPdf) {
+  const std::vector<std::uint8_t> old = {'%', 'P', 'D', 'F', '\n'};
+  const std::string pdf = TempPath("kept.pdf");
+  test::WriteFileBytes(pdf, old);
+  {
+    test::FileSizeLimit limit(8192);
+    const CliRun run = Cli({"print", file, "--pdf", pdf});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.ends_with(": File too large\n")) << run.err;
+  }
+  EXPECT_EQ(test::FileBytes(pdf), old);
+
+  test::FaultFolder spool("cli_spool");
+  if (!spool.Mount(16 * 1024)) GTEST_SKIP() << "a tmpfs of the test's own needs root";
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir != nullptr ? tmpdir : "";
+  ::setenv("TMPDIR", spool.Path().c_str(), 1);
+  const CliRun run = Cli({"print", file, "--pdf", pdf});
+  if (tmpdir != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Cannot write the print spool file " + spool.Path()), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.err.ends_with(": No space left on device\n")) << run.err;
+  EXPECT_EQ(test::FileBytes(pdf), old);
+  EXPECT_TRUE(spool.Names().empty());
 }
 
 TEST(CliPages, RefusesBadUsageWithStatusTwo) {

@@ -66,7 +66,14 @@ TEST(CliChart, ReportsErrorsWithStatusOne) {
       {"44X23x72 (275 gal Vertical)", "'44X23' is not a valid floating point value\n"},
       {"44x23x72 (275 gal Vertical", "'' is not a valid integer value\n"},
       {"0.5x26x65 (275 gal Vertical)", "Floating point division by zero\n"},
-      {"44x0x65 (275 gal Vertical)", "Invalid floating point operation\n"},
+      // What the tank dialog refuses, the tool refuses with its message.
+      {"44x0x65 (275 gal Vertical)", "Invalide number for Width\n"},
+      {"42x-27x60 (275 gal Vertical)", "Invalide number for Width\n"},
+      {"0x27x60 (275 gal Vertical)", "Invalide number for Height\n"},
+      {"42x27x-60 (275 gal Flat)", "Invalide number for Length\n"},
+      {"42x27x1e-60 (275 gal Flat)", "Invalide number for Length\n"},
+      {"42x27x60 (-275 gal Vertical)", "Invalide number for Nominal size, must be an integer\n"},
+      {"42x27x60 (0000 gal Vertical)", "Invalide number for Nominal size, must be an integer\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
@@ -164,7 +171,7 @@ TEST(CliRender, ReportsErrorsWithStatusOne) {
       {"a file that is no metafile", notMetafile, TempPath("out.png"),
        "Metafile is not valid\n"},
       {"a PNG that cannot be written is named", picture, unwritable,
-       "Cannot write file \"" + unwritable + "\"\n"},
+       "Cannot create file \"" + unwritable + "\". No such file or directory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -390,7 +390,7 @@ TEST_F(PageFileTest, SavingAndLoadingAgainChangesNoPage) {
   EXPECT_EQ(ReadBytes(File("again.stm")).size(), 4 + loaded[0].size() + loaded[1].size());
 }
 
-TEST_F(PageFileTest, CountsOfZeroOrLessLoadAsOneEmptyPage) {
+TEST_F(PageFileTest, CountOfZeroLoadsAsOneEmptyPage) {
   RecordTwoPages();
   const Bytes emf = store.PageImage(1)->Bytes();
   const struct {
@@ -399,8 +399,6 @@ TEST_F(PageFileTest, CountsOfZeroOrLessLoadAsOneEmptyPage) {
   } cases[] = {
       {"four zero bytes", {0, 0, 0, 0}},
       {"count 0 before a record", PageFileOf(0, {emf})},
-      {"count -1 before a record", PageFileOf(-1, {emf})},
-      {"most negative count", PageFileOf(INT32_MIN, {})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -537,6 +535,21 @@ const BadFileCase BadFileCases[] = {
        return PageFileOf(2, {emf, WithField(emf, second + 4, 0x7FFFFFF0)});
      },
      "Metafile is not valid: page 2 of \"%s\" has a record that cannot be drawn"},
+    // A random file has a negative count as often as not: it must not
+    // replace the pages on screen with a blank one.
+    {"count -1 before a record",
+     [](const Bytes& emf, const Bytes&) { return PageFileOf(-1, {emf}); },
+     "\"%s\" is not a page file: its page count is negative"},
+    {"the most negative count",
+     [](const Bytes&, const Bytes&) { return PageFileOf(INT32_MIN, {}); },
+     "\"%s\" is not a page file: its page count is negative"},
+    {"more pages than the file could hold",
+     [](const Bytes& emf, const Bytes&) { return PageFileOf(1'000'000'000, {emf}); },
+     "\"%s\" is not a page file: its page count of 1000000000 is more than the file could "
+     "hold"},
+    {"a count and nothing else",
+     [](const Bytes&, const Bytes&) { return PageFileOf(1, {}); },
+     "\"%s\" is not a page file: its page count of 1 is more than the file could hold"},
     {"three bytes",
      [](const Bytes&, const Bytes&) {
        return Bytes{1, 0, 0};
@@ -588,7 +601,7 @@ TEST_F(PageFileTest, FilesThatCannotBeReadAreNamed) {
     const char* message;
   } cases[] = {
       {File("missing.stm"), "Cannot open file \"%s\". No such file or directory"},
-      {File("a folder"), "Cannot read file \"%s\". Is a directory"},
+      {File("a folder"), "Cannot open file \"%s\". Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "gfx/qt/gui_application.h"
 #include "preview/page_store.h"
 #include "print/cups_printer.h"
@@ -55,12 +53,12 @@ class CupsPagePrintingTest : public test::CupsQueueTest {
   // The PDF of the job just handed over: its sheets show the given pages.
   void ExpectOutput(const std::set<std::string>& before, const std::vector<int>& pages) {
     ASSERT_GT(printer->LastJobId(), 0);
-    const std::string pdf = queue->WaitForOutput(printer->LastJobId(), before);
+    const std::string pdf = queue->WaitForOutput(printer->LastJobId());
     EXPECT_EQ(queue->OutputFiles().size(), before.size() + 1) << "one job";
     ASSERT_EQ(test::ReadPdfInfo(pdf).pages, static_cast<int>(pages.size()));
     for (std::size_t s = 0; s < pages.size(); ++s) {
       SCOPED_TRACE("sheet " + std::to_string(s + 1));
-      // cups-pdf's queue: 300 dpi, Letter, no unprintable margin, so a page's
+      // The test queue: 300 dpi, Letter, no unprintable margin, so a page's
       // dots are the sheet's.
       const test::GrayPage sheet = test::RenderPage(pdf, static_cast<int>(s) + 1, 300, 300);
       const Rect ink = test::InkBox(sheet, {0, 0, sheet.width, sheet.height});

@@ -10,8 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
-
 #include "gfx/qt/gui_application.h"
 #include "print/current_printer.h"
 #include "tests/print/support/cups_fixture.h"
@@ -79,12 +77,12 @@ TEST_F(CupsPrinterTest, FindsQueuesByName) {
   }
 }
 
-// Sheet 1: a filled rectangle and a line; sheet 2: another rectangle. cups-pdf
-// rebuilds the document, so the check is on the picture it prints.
+// Sheet 1: a filled rectangle and a line; sheet 2: another rectangle. The
+// queue's driver rebuilds the document through PostScript, so the check is on
+// the picture it prints.
 TEST_F(CupsPrinterTest, PrintsTwoSheetsWhereTheyWereDrawn) {
   CupsPrinter printer(CupsPdfQueue::Name);
   printer.SetTitle("Kelvane chart 275 gal");
-  const std::set<std::string> before = queue->OutputFiles();
   printer.BeginDoc();
   Canvas& canvas = printer.SheetCanvas();
   canvas.brush.color = Black;
@@ -101,7 +99,7 @@ TEST_F(CupsPrinterTest, PrintsTwoSheetsWhereTheyWereDrawn) {
   ASSERT_GT(printer.LastJobId(), 0);
   EXPECT_EQ(queue->JobTitle(printer.LastJobId()), "Kelvane chart 275 gal");
 
-  const std::string pdf = queue->WaitForOutput(printer.LastJobId(), before);
+  const std::string pdf = queue->WaitForOutput(printer.LastJobId());
   const test::PdfInfo info = test::ReadPdfInfo(pdf);
   EXPECT_EQ(info.pages, 2);
   EXPECT_NEAR(info.widthPt, 612, 0.5);
@@ -136,7 +134,7 @@ TEST_F(CupsPrinterTest, AbortedOrBlankJobNeverReachesCups) {
   printer.BeginDoc();
   printer.SheetCanvas().FillRect({0, 0, 300, 300});
   printer.EndDoc();
-  const std::string pdf = queue->WaitForOutput(printer.LastJobId(), before);
+  const std::string pdf = queue->WaitForOutput(printer.LastJobId());
   std::vector<int> jobsAfter = queue->CompletedJobs();
   EXPECT_EQ(jobsAfter.size(), jobsBefore.size() + 1);
   EXPECT_EQ(queue->OutputFiles().size(), before.size() + 1);

@@ -1,20 +1,17 @@
 #include "tests/print/support/cups_fixture.h"
 
 #include <cups/cups.h>
-#include <pwd.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
+#include <sstream>
 #include <thread>
-
-#include "tests/print/support/pdf_check.h"
 
 extern char** environ;
 
@@ -29,10 +26,50 @@ constexpr auto SchedulerTimeout = std::chrono::seconds(10);
 constexpr auto OutputTimeout = std::chrono::seconds(30);
 constexpr auto PollInterval = std::chrono::milliseconds(50);
 
+constexpr const char* Cupsd = "/usr/sbin/cupsd";
+constexpr const char* SystemServerBin = "/usr/lib/cups";
+// The cups-pdf driver's PPD: a PostScript printer of 300 dpi, Letter and A4,
+// without unprintable margins.
+constexpr const char* Ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+constexpr const char* Ghostscript = "/usr/bin/gs";
+constexpr const char* Backend = "kelvanepdf";
+
 // The administration tools live in /usr/sbin, which a CI PATH may lack.
 std::string Tool(const std::string& name) {
   const fs::path sbin = fs::path("/usr/sbin") / name;
   return fs::exists(sbin) ? sbin.string() : name;
+}
+
+// The backend the queue prints through. Its device URI names the output
+// folder (kelvanepdf:/folder); each job's PostScript becomes job-ID.pdf
+// there, written under another name first so that a file that shows up is
+// whole. Run without arguments it lists its device, as CUPS asks backends.
+// Mode 0700 makes a root scheduler run it as root rather than as its user,
+// so the output folder needs no permissions for anyone else.
+constexpr const char* BackendScript = R"(#!/bin/sh
+if [ $# -eq 0 ]; then
+  echo 'direct kelvanepdf "Unknown" "Kelvane test PDF output"'
+  exit 0
+fi
+out=${DEVICE_URI#kelvanepdf:}
+part="$out/.job-$1.part"
+if [ -n "$6" ]; then exec <"$6"; fi
+/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile="$part" - >&2 || exit 1
+exec mv "$part" "$out/job-$1.pdf"
+)";
+
+void WriteFile(const fs::path& path, const std::string& text, fs::perms mode) {
+  std::ofstream file(path, std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+  fs::permissions(path, mode);
+}
+
+// The name of this process's group: the scheduler's administrators.
+std::string GroupName() {
+  const group* own = getgrgid(getgid());
+  return own != nullptr ? own->gr_name : "root";
 }
 
 bool SchedulerRuns() {
@@ -46,93 +83,118 @@ bool SchedulerRuns() {
          std::string(line).find("scheduler is running") != std::string::npos;
 }
 
-std::string ErrorLogTail() {
-  try {
-    return Run("tail -n 20 /var/log/cups/error_log 2>/dev/null");
-  } catch (const std::runtime_error& error) {
-    return error.what();
+struct JobSeen {
+  int id;
+  ipp_jstate_t state;
+  std::string title;
+};
+
+std::vector<JobSeen> Jobs(int which) {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, CupsPdfQueue::Name, 0, which);
+  std::vector<JobSeen> seen;
+  for (int i = 0; i < count; ++i) {
+    seen.push_back({jobs[i].id, jobs[i].state, jobs[i].title != nullptr ? jobs[i].title : ""});
   }
+  cupsFreeJobs(count, jobs);
+  return seen;
 }
 
-// The folders cups-pdf writes to for the user running the tests: its "Out"
-// setting (${HOME} and ${USER} from the password file) and its folder for
-// anonymous jobs.
-std::vector<std::string> CupsPdfFolders() {
-  std::string out = "${HOME}/PDF";
-  std::string anonymous = "/var/spool/cups-pdf/ANONYMOUS";
-  std::ifstream conf("/etc/cups/cups-pdf.conf");
-  std::string line;
-  while (std::getline(conf, line)) {
-    if (line.rfind("Out ", 0) == 0) out = line.substr(4);
-    if (line.rfind("AnonDirName ", 0) == 0) anonymous = line.substr(12);
-  }
-  const passwd* user = getpwuid(getuid());
-  const std::string home = user != nullptr ? user->pw_dir : "/root";
-  const std::string name = user != nullptr ? user->pw_name : "root";
-  for (const auto& [key, value] : {std::pair{"${HOME}", home}, std::pair{"${USER}", name}}) {
-    for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key)) {
-      out.replace(at, std::string(key).size(), value);
-    }
-  }
-  return {out, anonymous};
+std::vector<int> Ids(const std::vector<JobSeen>& jobs) {
+  std::vector<int> ids;
+  for (const JobSeen& job : jobs) ids.push_back(job.id);
+  return ids;
 }
 
 }  // namespace
 
-CupsPdfQueue::CupsPdfQueue() {
-  if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) {
-    throw std::runtime_error("cups-pdf is not installed (printer-driver-cups-pdf, see scripts/setup)");
+CupsPdfQueue::CupsPdfQueue() : root_(folder_.Path()) {
+  for (const char* needed : {Cupsd, Ppd, Ghostscript}) {
+    if (!fs::exists(needed)) {
+      throw CupsUnavailable(std::string(needed) + " is missing (cups, printer-driver-cups-pdf: see scripts/setup)");
+    }
   }
-  outputFolders_ = CupsPdfFolders();
-  for (const std::string& folder : outputFolders_) outputFolderExisted_.push_back(fs::exists(folder));
-  if (!SchedulerRuns()) StartScheduler();
+  socket_ = root_ + "/cups.sock";
+  out_ = root_ + "/out";
+  // Before any libcups call: libcups reads where its server and settings are
+  // once. cupsSetServer points a process that already asked elsewhere here.
+  environment_.push_back(std::make_unique<EnvGuard>("CUPS_SERVER", socket_.c_str()));
+  environment_.push_back(std::make_unique<EnvGuard>("CUPS_SERVERROOT", (root_ + "/etc").c_str()));
+  cupsSetServer(socket_.c_str());
 
-  const int exists = RunStatus("lpstat -p " + std::string(Name));
-  if (exists != 0) {
-    const std::string ppd = Run("lpinfo -m | grep -i 'cups-pdf.*_opt.ppd' | head -n 1 | cut -d' ' -f1");
-    const std::string model = ppd.substr(0, ppd.find('\n'));
-    if (model.empty()) {
-      StopScheduler();
-      throw std::runtime_error("CUPS lists no cups-pdf driver (lpinfo -m)");
-    }
-    try {
-      Run(Tool("lpadmin") + " -p " + Name + " -E -v cups-pdf:/ -m " + ShellQuote(model) +
-          " -o PageSize=Letter -o printer-is-shared=false 2>&1");
-    } catch (const std::runtime_error&) {
-      StopScheduler();
-      throw;
-    }
-    addedQueue_ = true;
+  WriteConfiguration();
+  StartScheduler();
+  try {
+    Run(Tool("lpadmin") + " -p " + Name + " -E -v " + ShellQuote(std::string(Backend) + ":" + out_) +
+        " -P " + Ppd + " -o PageSize=Letter -o printer-is-shared=false 2>&1");
+  } catch (const std::runtime_error& error) {
+    StopScheduler();
+    throw std::runtime_error(std::string(error.what()) + "\nthe scheduler's log says:\n" + LogTail());
   }
-  seenOutput_ = OutputFiles();
 }
 
 CupsPdfQueue::~CupsPdfQueue() {
-  // Only the PDFs that appeared while this fixture ran.
-  std::error_code ignored;
-  for (const std::string& file : OutputFiles()) {
-    if (!seenOutput_.contains(file)) fs::remove(file, ignored);
-  }
-  for (std::size_t i = 0; i < outputFolders_.size(); ++i) {
-    if (!outputFolderExisted_[i] && fs::is_empty(outputFolders_[i], ignored)) {
-      fs::remove(outputFolders_[i], ignored);
-    }
-  }
-  if (addedQueue_) RunStatus(Tool("lpadmin") + " -x " + Name);
   StopScheduler();
+  cupsSetServer(nullptr);
+}
+
+void CupsPdfQueue::WriteConfiguration() {
+  // The scheduler's filters run as its user (lp for a root scheduler) and
+  // must reach the spool inside this folder.
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  for (const char* sub : {"etc", "spool", "spool/tmp", "cache", "state", "log", "out", "bin/backend"}) {
+    fs::create_directories(root_ + "/" + sub);
+  }
+  // The system's filters and helper programs, and this queue's backend in
+  // place of the system's.
+  for (const char* sub : {"filter", "daemon", "cgi-bin", "monitor", "notifier", "driver"}) {
+    const fs::path system = fs::path(SystemServerBin) / sub;
+    if (fs::exists(system)) fs::create_directory_symlink(system, root_ + "/bin/" + sub);
+  }
+  WriteFile(root_ + "/bin/backend/" + Backend, BackendScript, fs::perms::owner_all);
+
+  std::ostringstream files;
+  files << "ServerRoot " << root_ << "/etc\n"
+        << "ServerBin " << root_ << "/bin\n"
+        << "RequestRoot " << root_ << "/spool\n"
+        << "TempDir " << root_ << "/spool/tmp\n"
+        << "CacheDir " << root_ << "/cache\n"
+        << "StateDir " << root_ << "/state\n"
+        << "AccessLog " << root_ << "/log/access_log\n"
+        << "ErrorLog " << root_ << "/log/error_log\n"
+        << "PageLog " << root_ << "/log/page_log\n"
+        << "Printcap " << root_ << "/state/printcap\n"
+        << "SystemGroup " << GroupName() << "\n";
+  WriteFile(root_ + "/etc/cups-files.conf", files.str(), fs::perms::owner_read | fs::perms::owner_write);
+
+  // One listener, the socket; no sharing or browsing; every operation allowed
+  // to whoever reaches the socket (only this folder's owner can). Changes are
+  // written at once so that a restarted scheduler finds the queue as it was.
+  std::ostringstream conf;
+  conf << "Listen " << socket_ << "\n"
+       << "Browsing No\n"
+       << "WebInterface No\n"
+       << "LogLevel info\n"
+       << "DirtyCleanInterval 0\n"
+       << "<Policy default>\n"
+       << "  <Limit All>\n"
+       << "    Order deny,allow\n"
+       << "  </Limit>\n"
+       << "</Policy>\n";
+  WriteFile(root_ + "/etc/cupsd.conf", conf.str(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 void CupsPdfQueue::StartScheduler() {
-  // cupsd listens on /run/cups/cups.sock.
-  if (!fs::exists("/run/cups")) {
-    fs::create_directories("/run/cups");
-    madeRunFolder_ = true;
-  }
-  const std::string cupsd = Tool("cupsd");
-  char* argv[] = {const_cast<char*>(cupsd.c_str()), const_cast<char*>("-f"), nullptr};
+  if (cupsdPid_ != 0) return;
+  const std::string conf = root_ + "/etc/cupsd.conf";
+  const std::string files = root_ + "/etc/cups-files.conf";
+  char* argv[] = {const_cast<char*>(Cupsd), const_cast<char*>("-f"),
+                  const_cast<char*>("-c"),  const_cast<char*>(conf.c_str()),
+                  const_cast<char*>("-s"),  const_cast<char*>(files.c_str()),
+                  nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, cupsd.c_str(), nullptr, nullptr, argv, environ) != 0) {
-    throw std::runtime_error("cannot start " + cupsd);
+  if (posix_spawn(&pid, Cupsd, nullptr, nullptr, argv, environ) != 0) {
+    throw CupsUnavailable(std::string("cannot start ") + Cupsd);
   }
   cupsdPid_ = pid;
   const auto deadline = Clock::now() + SchedulerTimeout;
@@ -140,82 +202,77 @@ void CupsPdfQueue::StartScheduler() {
     int status = 0;
     if (waitpid(cupsdPid_, &status, WNOHANG) == cupsdPid_) {
       cupsdPid_ = 0;
-      throw std::runtime_error("cupsd stopped at once; its log says:\n" + ErrorLogTail());
+      throw CupsUnavailable("cupsd stopped at once; its log says:\n" + LogTail());
     }
     if (Clock::now() > deadline) {
       StopScheduler();
-      throw std::runtime_error("cupsd did not come up within 10 s; its log says:\n" + ErrorLogTail());
+      throw CupsUnavailable("cupsd did not come up within 10 s; its log says:\n" + LogTail());
     }
     std::this_thread::sleep_for(PollInterval);
   }
 }
 
 void CupsPdfQueue::StopScheduler() {
-  if (cupsdPid_ != 0) {
-    kill(cupsdPid_, SIGTERM);
-    const auto deadline = Clock::now() + SchedulerTimeout;
-    int status = 0;
-    while (waitpid(cupsdPid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        kill(cupsdPid_, SIGKILL);
-        waitpid(cupsdPid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(PollInterval);
+  if (cupsdPid_ == 0) return;
+  kill(cupsdPid_, SIGTERM);
+  const auto deadline = Clock::now() + SchedulerTimeout;
+  int status = 0;
+  while (waitpid(cupsdPid_, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(cupsdPid_, SIGKILL);
+      waitpid(cupsdPid_, &status, 0);
+      break;
     }
-    cupsdPid_ = 0;
+    std::this_thread::sleep_for(PollInterval);
   }
-  if (madeRunFolder_) {
-    std::error_code ignored;
-    fs::remove_all("/run/cups", ignored);
-    madeRunFolder_ = false;
-  }
+  cupsdPid_ = 0;
+}
+
+std::string CupsPdfQueue::LogTail() const {
+  std::ifstream log(root_ + "/log/error_log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  const std::size_t from = lines.size() > 20 ? lines.size() - 20 : 0;
+  std::string tail;
+  for (std::size_t i = from; i < lines.size(); ++i) tail += lines[i] + "\n";
+  return tail;
 }
 
 std::set<std::string> CupsPdfQueue::OutputFiles() const {
   std::set<std::string> files;
-  for (const std::string& folder : outputFolders_) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      if (it->path().extension() == ".pdf") files.insert(it->path().string());
-    }
+  std::error_code error;
+  for (fs::directory_iterator it(out_, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".pdf") files.insert(it->path().string());
   }
   return files;
 }
 
-std::vector<int> CupsPdfQueue::CompletedJobs() const {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Name, 0, CUPS_WHICHJOBS_COMPLETED);
-  std::vector<int> ids;
-  for (int i = 0; i < count; ++i) ids.push_back(jobs[i].id);
-  cupsFreeJobs(count, jobs);
-  return ids;
-}
+std::vector<int> CupsPdfQueue::CompletedJobs() const { return Ids(Jobs(CUPS_WHICHJOBS_COMPLETED)); }
+
+std::vector<int> CupsPdfQueue::PendingJobs() const { return Ids(Jobs(CUPS_WHICHJOBS_ACTIVE)); }
 
 std::string CupsPdfQueue::JobTitle(int jobId) const {
-  cups_job_t* jobs = nullptr;
-  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Name, 0, CUPS_WHICHJOBS_ALL);
-  std::string title;
-  for (int i = 0; i < count; ++i) {
-    if (jobs[i].id == jobId && jobs[i].title != nullptr) title = jobs[i].title;
+  for (const JobSeen& job : Jobs(CUPS_WHICHJOBS_ALL)) {
+    if (job.id == jobId) return job.title;
   }
-  cupsFreeJobs(count, jobs);
-  return title;
+  return "";
 }
 
-std::string CupsPdfQueue::WaitForOutput(int jobId, const std::set<std::string>& before) {
+std::string CupsPdfQueue::WaitForOutput(int jobId) const {
+  const std::string pdf = out_ + "/job-" + std::to_string(jobId) + ".pdf";
   const auto deadline = Clock::now() + OutputTimeout;
   for (;;) {
-    const std::vector<int> done = CompletedJobs();
-    if (std::find(done.begin(), done.end(), jobId) != done.end()) {
-      for (const std::string& file : OutputFiles()) {
-        if (!before.contains(file)) return file;
+    for (const JobSeen& job : Jobs(CUPS_WHICHJOBS_ALL)) {
+      if (job.id != jobId) continue;
+      if (job.state == IPP_JSTATE_COMPLETED && fs::exists(pdf)) return pdf;
+      if (job.state == IPP_JSTATE_ABORTED || job.state == IPP_JSTATE_CANCELED) {
+        throw std::runtime_error("job " + std::to_string(jobId) + " of " + Name +
+                                 " failed; the scheduler's log says:\n" + LogTail());
       }
     }
     if (Clock::now() > deadline) {
       throw std::runtime_error("job " + std::to_string(jobId) + " of " + Name +
-                               " made no PDF within 30 s; the CUPS log says:\n" + ErrorLogTail() +
-                               "\n" + Run("tail -n 20 /var/log/cups/cups-pdf*_log 2>/dev/null || true"));
+                               " made no PDF within 30 s; the scheduler's log says:\n" + LogTail());
     }
     std::this_thread::sleep_for(PollInterval);
   }
@@ -225,7 +282,14 @@ void CupsPdfQueue::Administer(const std::string& options) {
   Run(Tool("lpadmin") + " -p " + Name + " " + options + " 2>&1");
 }
 
-void CupsPdfQueue::Reject() { Run(Tool("cupsreject") + " " + Name); }
-void CupsPdfQueue::Accept() { Run(Tool("cupsaccept") + " " + Name); }
+void CupsPdfQueue::Reject(const std::string& reason) {
+  Run(Tool("cupsreject") + (reason.empty() ? "" : " -r " + ShellQuote(reason)) + " " + Name + " 2>&1");
+}
+void CupsPdfQueue::Accept() { Run(Tool("cupsaccept") + " " + Name + " 2>&1"); }
+
+void CupsPdfQueue::Pause(const std::string& reason) {
+  Run(Tool("cupsdisable") + (reason.empty() ? "" : " -r " + ShellQuote(reason)) + " " + Name + " 2>&1");
+}
+void CupsPdfQueue::Resume() { Run(Tool("cupsenable") + " " + Name + " 2>&1"); }
 
 }  // namespace kelvane::test

@@ -1,17 +1,39 @@
 #pragma once
 
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/print/support/pdf_check.h"
+
 namespace kelvane::test {
 
-// A CUPS scheduler with a cups-pdf queue for the tests of one program. It
-// starts cupsd only when none runs, adds the queue only when it is missing,
-// never touches the default printer, and on destruction undoes what it did:
-// removes the PDFs it saw appear, the queue it added, and stops the cupsd it
-// started (by its pid). Construction throws std::runtime_error saying what
-// could not be set up.
+// Thrown when no scheduler of its own can be run here: cupsd, the PDF queue's
+// driver or Ghostscript is missing, or cupsd will not start.
+class CupsUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A CUPS scheduler of the test program's own, with one queue that turns each
+// job into a PDF in a folder of the test's own.
+//
+// Everything lives in a temporary folder: cupsd.conf and cups-files.conf
+// (server root, spool, cache, state, logs, temporary files), the socket cupsd
+// listens on (its only listener), a server-bin folder that borrows the
+// system's filters and adds a backend of its own, and the output folder. The
+// process is pointed at it (CUPS_SERVER, CUPS_SERVERROOT, so that lpadmin,
+// lpstat and lpoptions run by the tests use it too), so the machine's print
+// system, its queues, default printer and settings are neither used nor
+// changed. The queue uses the cups-pdf driver's PPD (300 dpi, Letter, no
+// unprintable margin): its PostScript is turned into PDF by Ghostscript, one
+// file a job, named after the job.
+//
+// Construction throws CupsUnavailable when no scheduler can be run, and
+// std::runtime_error saying what else could not be set up. Destruction stops
+// the scheduler and removes the folder.
 class CupsPdfQueue {
  public:
   static constexpr const char* Name = "KelvaneTestPDF";
@@ -21,32 +43,48 @@ class CupsPdfQueue {
   CupsPdfQueue(const CupsPdfQueue&) = delete;
   CupsPdfQueue& operator=(const CupsPdfQueue&) = delete;
 
-  // The PDF files cups-pdf has written for this user so far.
+  // The PDF files the queue has written so far.
   std::set<std::string> OutputFiles() const;
-  // Waits (30 s at most) for job `jobId` to complete and for a PDF not in
-  // `before` to appear; returns its path. Throws std::runtime_error on timeout.
-  std::string WaitForOutput(int jobId, const std::set<std::string>& before);
+  // Waits (30 s at most) for job `jobId` to complete; returns the path of its
+  // PDF. Throws std::runtime_error, with the scheduler's log, when the job
+  // fails or does not complete in time.
+  std::string WaitForOutput(int jobId) const;
   // The ids of the queue's completed jobs.
   std::vector<int> CompletedJobs() const;
+  // The ids of the queue's jobs that wait to be printed.
+  std::vector<int> PendingJobs() const;
   // The title of a job of the queue, completed or not.
   std::string JobTitle(int jobId) const;
 
   // Runs lpadmin on the queue with these options.
   void Administer(const std::string& options);
-  // Makes the queue refuse jobs, or take them again.
-  void Reject();
+  // Makes the queue refuse jobs (cupsreject), with the operator's reason when
+  // not empty, or take them again.
+  void Reject(const std::string& reason = "");
   void Accept();
+  // Stops the queue, which still takes jobs and holds them (cupsdisable),
+  // or starts it again.
+  void Pause(const std::string& reason = "");
+  void Resume();
+
+  // Stops this scheduler (only this one, by its pid) and starts it again; the
+  // queue and its state are kept in between.
+  void StopScheduler();
+  void StartScheduler();
+
+  // The last lines of the scheduler's error log.
+  std::string LogTail() const;
 
  private:
-  void StartScheduler();
-  void StopScheduler();
+  void WriteConfiguration();
 
+  TempFolder folder_;
+  std::string root_;  // folder_'s path
+  std::string socket_;
+  std::string out_;
   int cupsdPid_ = 0;
-  bool madeRunFolder_ = false;
-  bool addedQueue_ = false;
-  std::vector<std::string> outputFolders_;
-  std::vector<bool> outputFolderExisted_;
-  std::set<std::string> seenOutput_;
+  // The process's CUPS settings, put back on destruction.
+  std::vector<std::unique_ptr<EnvGuard>> environment_;
 };
 
 }  // namespace kelvane::test

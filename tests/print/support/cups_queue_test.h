@@ -6,22 +6,23 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
-
 #include "gfx/qt/gui_application.h"
 #include "tests/print/support/cups_fixture.h"
 
 namespace kelvane::test {
 
-// Tests on one scheduler and cups-pdf queue for the whole program (ctest runs
-// it as one test). Starting a scheduler and adding a queue take root, as CI
-// runs; a developer's own account is told so and skips. When they cannot be
-// set up as root, every test fails with the reason.
+// Tests on one private scheduler and queue for the whole program (ctest runs
+// it as one test). Where no scheduler can be run, every test is skipped with
+// the reason; when one runs but the queue cannot be set up, every test fails
+// with it.
 class CupsQueueTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     try {
       queue = std::make_unique<CupsPdfQueue>();
+    } catch (const CupsUnavailable& error) {
+      unavailable = true;
+      setupError = error.what();
     } catch (const std::runtime_error& error) {
       setupError = error.what();
     }
@@ -29,12 +30,13 @@ class CupsQueueTest : public ::testing::Test {
   static void TearDownTestSuite() { queue.reset(); }
 
   void SetUp() override {
-    if (!queue && geteuid() != 0) GTEST_SKIP() << "needs root to run cupsd: " << setupError;
+    if (!queue && unavailable) GTEST_SKIP() << "no CUPS scheduler of our own: " << setupError;
     if (!queue) FAIL() << "no CUPS queue to print to: " << setupError;
     EnsureGuiApplication();
   }
 
   static inline std::unique_ptr<CupsPdfQueue> queue;
+  static inline bool unavailable = false;
   static inline std::string setupError;
 };
 

@@ -2,9 +2,12 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "print/default_printer.h"
@@ -17,6 +20,8 @@ namespace {
 constexpr int FallbackDpi = 600;  // when the queue names no resolution
 constexpr int FallbackMarginDots = 100;
 
+constexpr const char* NotRunning = "the print system (CUPS) is not running or cannot be reached";
+
 std::string CupsMessage() {
   const char* message = cupsLastErrorString();
   return message != nullptr && *message != '\0' ? message : "unknown CUPS error";
@@ -25,6 +30,76 @@ std::string CupsMessage() {
 // Hundredths of a millimetre to dots.
 int Dots(int hundredthsOfMm, int dpi) {
   return static_cast<int>(std::lround(hundredthsOfMm * static_cast<double>(dpi) / 2540.0));
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The queue as the scheduler describes it at the moment of asking.
+struct QueueState {
+  bool reachable = true;  // false: the scheduler did not answer at all
+  bool known = false;     // the scheduler told the queue's state
+  ipp_pstate_t state = IPP_PSTATE_IDLE;
+  bool accepting = true;
+  std::string message;  // printer-state-message, the reason an operator gave
+
+  // The message, unless it only repeats what the state says (the scheduler's
+  // own "Paused" and "Rejecting Jobs").
+  std::string Reason(const char* stateWords) const {
+    return message.empty() || SameText(message, stateWords) ? std::string() : message;
+  }
+  // Why this queue takes no jobs.
+  std::string Rejection() const {
+    std::string text = "the queue is rejecting jobs";
+    if (state == IPP_PSTATE_STOPPED) text += " and is paused";
+    const std::string reason = Reason("Rejecting Jobs");
+    return reason.empty() ? text : text + " (" + reason + ")";
+  }
+};
+
+// Asks the scheduler for the queue's state, accepting-jobs and state message,
+// so that the answer is the queue as it is now, not as CUPS described it when
+// the printer was made.
+QueueState QueryQueue(const cups_dest_t& dest) {
+  QueueState queue;
+  std::string uri;
+  if (const char* supported = cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) {
+    uri = supported;
+  } else {
+    char assembled[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost",
+                     0, "/printers/%s", dest.name);
+    uri = assembled;
+  }
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  static const char* const Wanted[] = {"printer-state", "printer-state-message",
+                                       "printer-is-accepting-jobs"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(std::size(Wanted)), nullptr, Wanted);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (response == nullptr) {
+    queue.reachable = cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    return queue;
+  }
+  if (ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+    queue.known = true;
+    if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
+      queue.state = static_cast<ipp_pstate_t>(ippGetInteger(state, 0));
+    }
+    if (ipp_attribute_t* accepting =
+            ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+      queue.accepting = ippGetBoolean(accepting, 0) != 0;
+    }
+    if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT)) {
+      if (const char* text = ippGetString(message, 0, nullptr)) queue.message = text;
+    }
+  }
+  ippDelete(response);
+  return queue;
 }
 
 }  // namespace
@@ -69,6 +144,9 @@ CupsPrinter::CupsPrinter(const std::string& name)
   Destination& d = *destination_;
   d.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(),
                             instance.empty() ? nullptr : instance.c_str());
+  if (!queue.empty() && d.dest == nullptr && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+    throw Error("Printer '" + name + "' cannot be looked up: " + NotRunning);
+  }
   if (queue.empty() || d.dest == nullptr) throw Error("Printer '" + name + "' is not installed");
 
   d.info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
@@ -111,12 +189,39 @@ CupsPrinter::CupsPrinter(const std::string& name)
 
 CupsPrinter::~CupsPrinter() = default;
 
+void CupsPrinter::BeginDoc() {
+  jobNotice_.clear();
+  SpoolPrinter::BeginDoc();
+}
+
+std::string CupsPrinter::Refusal() const {
+  // The call's own status first: asking the queue again replaces it.
+  const ipp_status_t status = cupsLastError();
+  const std::string message = CupsMessage();
+  const QueueState now = QueryQueue(*destination_->dest);
+  if (!now.reachable) return NotRunning;
+  if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || (now.known && !now.accepting)) {
+    return now.Rejection();
+  }
+  return "the print system refused the job: " + message;
+}
+
 void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int copies) {
+  jobNotice_.clear();
   if (!spool.Drawn()) return;
   const std::string& pdfPath = spool.Path();
   Destination& d = *destination_;
+  const auto failure = [this](const std::string& reason) {
+    return Error("Cannot print on " + name_ + ": " + reason);
+  };
+
+  // The queue as it is now: the scheduler may have stopped, or the queue been
+  // told to reject jobs, since this printer was made.
+  const QueueState queue = QueryQueue(*d.dest);
+  if (!queue.reachable) throw failure(NotRunning);
+  if (queue.known && !queue.accepting) throw failure(queue.Rejection());
   if (d.info == nullptr) d.info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
-  if (d.info == nullptr) throw Error("Cannot print on " + name_ + ": " + CupsMessage());
+  if (d.info == nullptr) throw failure(Refusal());
 
   std::ifstream pdf(pdfPath, std::ios::binary);
   if (!pdf) throw Error("Cannot read the print spool file " + pdfPath);
@@ -133,14 +238,12 @@ void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int cop
   const ipp_status_t created = cupsCreateDestJob(CUPS_HTTP_DEFAULT, d.dest, d.info, &jobId, title,
                                                  optionCount, options);
   cupsFreeOptions(optionCount, options);
-  if (created > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) {
-    throw Error("Cannot print on " + name_ + ": " + CupsMessage());
-  }
+  if (created > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) throw failure(Refusal());
 
   const auto fail = [&]() {
-    const std::string message = "Cannot print on " + name_ + ": " + CupsMessage();
+    const Error error = failure(Refusal());
     cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
-    throw Error(message);
+    throw error;
   };
   if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info, jobId, title, CUPS_FORMAT_PDF, 0,
                             nullptr, 1) != HTTP_STATUS_CONTINUE) {
@@ -160,6 +263,15 @@ void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int cop
     fail();
   }
   lastJobId_ = jobId;
+
+  // A paused queue takes the job and holds it: it is not lost, but nothing
+  // comes out until someone resumes the queue.
+  if (queue.known && queue.state == IPP_PSTATE_STOPPED) {
+    const std::string reason = queue.Reason("Paused");
+    jobNotice_ = "The job waits in the queue " + name_ + ", which is paused" +
+                 (reason.empty() ? std::string() : " (" + reason + ")") +
+                 "; it prints when the queue is resumed.";
+  }
 }
 
 }  // namespace kelvane

@@ -11,7 +11,10 @@ namespace kelvane {
 // (600 dpi when the queue names none), paper size and printable margins. A job
 // is spooled to a PDF file and handed to CUPS as one application/pdf document
 // when it ends, with the copies, the paper and the title as document name;
-// an aborted job, or one on which nothing was drawn, never reaches CUPS.
+// an aborted job, or one on which nothing was drawn, never reaches CUPS. The
+// queue's state is asked for as each job is handed over, so that a stopped
+// scheduler, a queue that rejects jobs or one that is paused is told as it is
+// then.
 class CupsPrinter : public SpoolPrinter {
  public:
   // `name` is a queue, or queue/instance. Throws Error naming it when CUPS
@@ -22,18 +25,29 @@ class CupsPrinter : public SpoolPrinter {
   std::string Name() const override { return name_; }
   PageGeometry Geometry() const override { return geometry_; }
 
+  void BeginDoc() override;
+
   // The CUPS job id of the last job handed over, 0 before the first.
   int LastJobId() const { return lastJobId_; }
+  // Set when the queue was paused as the job was handed over: the job waits
+  // in it.
+  std::string JobNotice() const override { return jobNotice_; }
 
  private:
-  // Throws Error with CUPS's own message when the job cannot be handed over.
+  // Throws Error("Cannot print on QUEUE: reason") when the job cannot be
+  // handed over, the reason in the print system's own terms: the scheduler
+  // cannot be reached, the queue rejects jobs, or CUPS refused the job (its
+  // status text).
   void HandOver(PdfSpool& spool, const std::string& jobTitle, int copies) override;
+  // Why the last CUPS call failed, with the queue's state asked afresh.
+  std::string Refusal() const;
 
   struct Destination;
   std::string name_;
   std::unique_ptr<Destination> destination_;
   PageGeometry geometry_;
   int lastJobId_ = 0;
+  std::string jobNotice_;
 };
 
 }  // namespace kelvane

@@ -42,6 +42,10 @@ class Printer {
 
   virtual PageGeometry Geometry() const = 0;
 
+  // What the print system said of the last job handed over when it took the
+  // job but will not print it at once (a paused queue); empty otherwise.
+  virtual std::string JobNotice() const { return {}; }
+
   std::string Title() const { return title_; }
   void SetTitle(const std::string& title) { title_ = title; }
   int Copies() const { return copies_; }

@@ -12,6 +12,7 @@
 
 #include "gfx/qt/gui_application.h"
 #include "print/current_printer.h"
+#include "tests/print/support/cups_faults.h"
 #include "tests/print/support/cups_fixture.h"
 #include "tests/print/support/cups_queue_test.h"
 #include "tests/print/support/pdf_check.h"
@@ -141,24 +142,100 @@ TEST_F(CupsPrinterTest, AbortedOrBlankJobNeverReachesCups) {
   EXPECT_EQ(test::ReadPdfInfo(pdf).pages, 1);
 }
 
-TEST_F(CupsPrinterTest, RefusedJobIsAnErrorWithCupsMessage) {
-  CupsPrinter printer(CupsPdfQueue::Name);
-  queue->Reject();
+// A job with one black square, begun on `printer`.
+void BeginSquare(CupsPrinter& printer) {
   printer.BeginDoc();
+  printer.SheetCanvas().brush.color = Black;
   printer.SheetCanvas().FillRect({0, 0, 300, 300});
-  std::optional<std::string> message;
+}
+
+TEST_F(CupsPrinterTest, JobThatCannotBeHandedOverSaysWhyInThePrintSystemsTerms) {
+  for (const test::CupsFault& fault : test::CupsFaults) {
+    SCOPED_TRACE(fault.name);
+    CupsPrinter printer(CupsPdfQueue::Name);
+    const std::vector<int> jobsBefore = queue->CompletedJobs();
+    BeginSquare(printer);
+    fault.make(*queue);
+    std::optional<std::string> message;
+    try {
+      printer.EndDoc();
+    } catch (const Error& error) {
+      message = error.what();
+    }
+    fault.mend(*queue);
+    ASSERT_TRUE(message) << "the job was handed over";
+    EXPECT_EQ(*message, test::CannotPrint(fault));
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(printer.LastJobId(), 0);
+    EXPECT_EQ(printer.JobNotice(), "");
+    for (const std::string& name : spool.Files()) {
+      EXPECT_EQ(name.rfind("kelvane3-spool-", 0), std::string::npos) << "spool left: " << name;
+    }
+    EXPECT_TRUE(queue->PendingJobs().empty());
+
+    // Once mended, the same printer hands its next job over: nothing of the
+    // failure (a broken connection, a cached state) is left in the way.
+    BeginSquare(printer);
+    printer.EndDoc();
+    ASSERT_GT(printer.LastJobId(), 0);
+    EXPECT_EQ(test::ReadPdfInfo(queue->WaitForOutput(printer.LastJobId())).pages, 1);
+    EXPECT_EQ(queue->CompletedJobs().size(), jobsBefore.size() + 1);
+  }
+}
+
+TEST_F(CupsPrinterTest, JobTheSchedulerRefusesGivesItsStatusText) {
+  // More copies than the scheduler allows (its MaxCopies, 9999 by default).
+  CupsPrinter printer(CupsPdfQueue::Name);
+  printer.SetCopies(10000);
+  BeginSquare(printer);
+  std::string message = "no error";
   try {
     printer.EndDoc();
   } catch (const Error& error) {
     message = error.what();
   }
-  queue->Accept();
-  ASSERT_TRUE(message) << "a queue that refuses jobs took one";
-  EXPECT_NE(message->find(CupsPdfQueue::Name), std::string::npos) << *message;
-  EXPECT_NE(message->find("not accepting jobs"), std::string::npos) << *message;
+  EXPECT_EQ(message, std::string("Cannot print on ") + CupsPdfQueue::Name +
+                         ": the print system refused the job: Bad copies value 10000.");
   EXPECT_FALSE(printer.Printing());
-  for (const std::string& name : spool.Files()) {
-    EXPECT_EQ(name.rfind("kelvane3-spool-", 0), std::string::npos) << "spool left: " << name;
+  EXPECT_TRUE(queue->PendingJobs().empty());
+}
+
+TEST_F(CupsPrinterTest, PausedQueueTakesTheJobAndSaysItWaits) {
+  struct Case {
+    const char* name;
+    const char* reason;  // the operator's, for cupsdisable
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"with the operator's reason", "Paper jam",
+       "The job waits in the queue KelvaneTestPDF, which is paused (Paper jam); it prints when the "
+       "queue is resumed."},
+      // The scheduler's own "Paused" is not repeated.
+      {"without a reason", "",
+       "The job waits in the queue KelvaneTestPDF, which is paused; it prints when the queue is "
+       "resumed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CupsPrinter printer(CupsPdfQueue::Name);
+    queue->Pause(c.reason);
+    BeginSquare(printer);
+    printer.EndDoc();
+    const int job = printer.LastJobId();
+    ASSERT_GT(job, 0);
+    EXPECT_EQ(printer.JobNotice(), c.notice);
+    EXPECT_EQ(queue->PendingJobs(), std::vector<int>{job});
+
+    // The job is kept, not lost: resumed, the queue prints it.
+    queue->Resume();
+    EXPECT_EQ(test::ReadPdfInfo(queue->WaitForOutput(job)).pages, 1);
+
+    // The next job, on a queue that prints at once, has nothing to say.
+    BeginSquare(printer);
+    EXPECT_EQ(printer.JobNotice(), "") << "cleared as a job begins";
+    printer.EndDoc();
+    EXPECT_EQ(printer.JobNotice(), "");
+    queue->WaitForOutput(printer.LastJobId());
   }
 }
 

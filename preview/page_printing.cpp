@@ -88,15 +88,25 @@ void TPrintpreviewStore::PrintPageRange(int from, int to) {
   const int first = std::max(from, 1);
   const int last = std::min(to, PageCount());
   Printer& printer = CurrentPrinter();
-  for (int i = first; i <= last; ++i) {
-    PrintOnePage(i);
-    if (i < last) printer.NewPage();
+  // A failed print puts back the status line it found, so that no progress
+  // text stays behind for a print that is over. A job left running by a
+  // failed sheet is thrown away by the next print dialog's show event.
+  const std::string remembered = StatusText();
+  try {
+    for (int i = first; i <= last; ++i) {
+      PrintOnePage(i);
+      if (i < last) printer.NewPage();
+    }
+    // Ends the job the loop printed into, or one that was running before it.
+    // When the range printed nothing and no job runs, the printer's own error
+    // ("Printer is not printing") says so, rather than a print that put
+    // nothing on paper passing for a finished one.
+    printer.EndDoc();
+  } catch (...) {
+    // A range that printed nothing never changed it.
+    if (StatusText() != remembered) SetStatusText(remembered);
+    throw;
   }
-  // Ends the job the loop printed into, or one that was running before it.
-  // When the range printed nothing and no job runs, the printer's own error
-  // ("Printer is not printing") says so, rather than a print that put nothing
-  // on paper passing for a finished one.
-  printer.EndDoc();
 }
 
 }  // namespace kelvane

@@ -313,21 +313,32 @@ TEST_F(PrintingTest, AllPagesReportTheFirstOfTwoErrors) {
   EXPECT_EQ(printer->Jobs().back().sheets.size(), 3u);
 }
 
-TEST_F(PrintingTest, PageRangeErrorLeavesTheJobAndTheProgress) {
-  Document(5);
-  printer->FailWhenSheetBegins(2, "Out of paper");
-  EXPECT_EQ(ErrorOf([&] { store.PrintPageRange(2, 4); }), "Out of paper");
-  EXPECT_TRUE(printer->Printing()) << "the next dialog's show event aborts it";
-  EXPECT_EQ(PrintJob().state, FakeJobState::Printing);
-  EXPECT_EQ(store.StatusText(), Progress(2, 5));
-  printer->Abort();
-
-  printer->FailWhenSheetBegins(0);
-  printer->FailAtEndDoc("Spooler stopped");
-  EXPECT_EQ(ErrorOf([&] { store.PrintPageRange(2, 3); }), "Spooler stopped");
-  EXPECT_FALSE(printer->Printing());
-  EXPECT_EQ(printer->Jobs().back().state, FakeJobState::Failed);
-  EXPECT_EQ(store.StatusText(), Progress(3, 5));
+TEST_F(PrintingTest, PageRangeErrorPutsBackTheStatusLine) {
+  struct Case {
+    const char* name;
+    int failingSheet;  // 0: none
+    const char* endDocFailure;  // "": none
+    const char* error;
+    bool jobLeftRunning;  // for the next dialog's show event to abort
+  };
+  const Case cases[] = {
+      {"a sheet fails", 2, "", "Out of paper", true},
+      {"handing the job over fails", 0, "Spooler stopped", "Spooler stopped", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document(5);
+    printer->FailWhenSheetBegins(c.failingSheet, c.error);
+    printer->FailAtEndDoc(c.endDocFailure);
+    EXPECT_EQ(ErrorOf([&] { store.PrintPageRange(2, 4); }), c.error);
+    EXPECT_EQ(printer->Printing(), c.jobLeftRunning);
+    EXPECT_EQ(printer->Jobs().back().state,
+              c.jobLeftRunning ? FakeJobState::Printing : FakeJobState::Failed);
+    ASSERT_FALSE(store.texts.empty());
+    EXPECT_NE(store.texts.front(), "Page 1 of 5") << "the progress was shown";
+    EXPECT_EQ(store.StatusText(), "Page 1 of 5");
+    printer->Abort();
+  }
 }
 
 // A printer whose EndDoc fails and keeps the job running, against the

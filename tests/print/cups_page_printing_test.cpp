@@ -1,5 +1,6 @@
 // The preview's pages printed through a real CUPS queue: what reaches the
-// queue's PDF is one completed job with a sheet per printed page.
+// queue's PDF is one completed job with a sheet per printed page; a job the
+// print system will not take leaves the preview as it was, with the reason.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 #include "preview/page_store.h"
 #include "print/cups_printer.h"
 #include "print/current_printer.h"
+#include "tests/print/support/cups_faults.h"
 #include "tests/print/support/cups_fixture.h"
 #include "tests/print/support/cups_queue_test.h"
 #include "tests/print/support/pdf_check.h"
+#include "text/error.h"
 
 namespace kelvane {
 namespace {
@@ -91,6 +94,57 @@ TEST_F(CupsPagePrintingTest, RangeIsOneJobOfItsPages) {
   store.PrintPageRange(2, 3);
   EXPECT_FALSE(printer->Printing());
   ExpectOutput(before, {2, 3});
+}
+
+// Both ways of printing from the preview, from a document of three pages
+// whose status line reads "Page 1 of 3".
+struct PrintPath {
+  const char* name;
+  void (*print)(TPrintpreviewStore&);
+};
+const PrintPath PrintPaths[] = {
+    {"all pages", [](TPrintpreviewStore& s) { s.PrintAllPages(); }},
+    {"page range", [](TPrintpreviewStore& s) { s.PrintPageRange(2, 3); }},
+};
+
+TEST_F(CupsPagePrintingTest, RefusedJobLeavesTheStatusLineAndNoJob) {
+  for (const test::CupsFault& fault : test::CupsFaults) {
+    for (const PrintPath& path : PrintPaths) {
+      SCOPED_TRACE(std::string(fault.name) + ", " + path.name);
+      TPrintpreviewStore store;
+      Document(store, 3);
+      store.SetStatusText("Page 1 of 3");
+      fault.make(*queue);
+      std::string message = "no error";
+      try {
+        path.print(store);
+      } catch (const Error& error) {
+        message = error.what();
+      }
+      fault.mend(*queue);
+      EXPECT_EQ(message, test::CannotPrint(fault));
+      EXPECT_EQ(store.StatusText(), "Page 1 of 3");
+      EXPECT_FALSE(printer->Printing()) << "the next print begins a job of its own";
+      EXPECT_EQ(printer->LastJobId(), 0);
+      EXPECT_TRUE(queue->PendingJobs().empty());
+    }
+  }
+}
+
+TEST_F(CupsPagePrintingTest, PausedQueueHoldsTheJobAndTheStatusLineComesBack) {
+  TPrintpreviewStore store;
+  Document(store, 3);
+  store.SetStatusText("Page 1 of 3");
+  const std::set<std::string> before = queue->OutputFiles();
+  queue->Pause("Paper jam");
+  store.PrintAllPages();
+  EXPECT_EQ(store.StatusText(), "Page 1 of 3");
+  EXPECT_FALSE(printer->Printing());
+  EXPECT_NE(CurrentPrinter().JobNotice().find("waits in the queue KelvaneTestPDF"), std::string::npos)
+      << CurrentPrinter().JobNotice();
+  EXPECT_EQ(queue->PendingJobs(), std::vector<int>{printer->LastJobId()});
+  queue->Resume();
+  ExpectOutput(before, {1, 2, 3});
 }
 
 }  // namespace

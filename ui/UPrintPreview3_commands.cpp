@@ -54,8 +54,12 @@ void TPrintpreview::PrintBtnClick(QObject* sender) {
       if (sender == PrintBtn) ShowPage(PrintDialog1.ToPage);
       break;
     case PrintRange::Selection:  // 6. never offered
-      break;
+      return;
   }
+  // A job the print system holds rather than prints (a paused queue) would
+  // otherwise look printed to the user while nothing comes out.
+  const std::string notice = CurrentPrinter().JobNotice();
+  if (!notice.empty()) Dialogs().ShowMessage(notice);
 }
 
 void TPrintpreview::SaveBtnClick(QObject*) {

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -167,13 +168,13 @@ TEST_F(CommandsTest, PrintingTwiceGivesTwoJobsThenTheChosenPrinterPrintsWithItsC
   EXPECT_EQ(SheetTexts(chosen->Jobs()[0]), std::vector<std::string>({"page 1", "page 2"}));
 }
 
-TEST_F(CommandsTest, RangeErrorLeavesItsJobForTheNextDialogToAbort) {
+TEST_F(CommandsTest, RangeErrorRestoresTheStatusAndLeavesItsJobForTheNextDialogToAbort) {
   Document(5);
   printer->FailWhenSheetBegins(2);
   dialogs->printAnswers.push_back(Answer::Pages(2, 4));
   EXPECT_THROW(preview.PrintBtnClick(preview.PrintBtn), Error);
   EXPECT_TRUE(printer->Printing());
-  EXPECT_EQ(Status(), "Printing page 2 of 5");
+  EXPECT_EQ(Status(), "Page 1 of 5") << "the status line it had before printing";
   printer->FailWhenSheetBegins(0);
   Print(std::nullopt);
   EXPECT_FALSE(printer->Printing());
@@ -187,6 +188,39 @@ TEST_F(CommandsTest, AllPagesErrorEndsTheJobAndRestoresTheStatusLine) {
   EXPECT_THROW(preview.PrintBtnClick(preview.PrintBtn), Error);
   EXPECT_FALSE(printer->Printing());
   EXPECT_EQ(Status(), "Page 1 of 3");
+}
+
+// A printer whose print system holds its jobs rather than printing them.
+class HoldingPrinter : public FakePrinter {
+ public:
+  explicit HoldingPrinter(std::string notice) : notice_(std::move(notice)) {}
+  std::string JobNotice() const override { return notice_; }
+
+ private:
+  std::string notice_;
+};
+
+TEST_F(CommandsTest, PrintTellsWhatThePrintSystemSaidOfAHeldJob) {
+  const std::string held = "The job waits in the queue Office, which is paused.";
+  struct Case {
+    const char* name;
+    std::string notice;
+    Answer answer;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"all pages on a paused queue", held, Answer::AllPages(), {held}},
+      {"a range on a paused queue", held, Answer::Pages(1, 2), {held}},
+      {"printed at once", "", Answer::AllPages(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentPrinter(std::make_unique<HoldingPrinter>(c.notice));
+    Document(2);
+    dialogs->Clear();
+    Print(c.answer);
+    EXPECT_EQ(dialogs->Messages(), c.messages);
+  }
 }
 
 TEST_F(CommandsTest, FileDialogsAreSetUpForPageFiles) {

@@ -217,6 +217,9 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
   } else {
     store.PrintAllPages();
   }
+  // A job the print system holds (a paused queue) is printed, but not yet.
+  const std::string notice = printer.JobNotice();
+  if (!notice.empty()) err << notice << '\n';
   out << "printed on " << printer.Name() << '\n';
   return 0;
 }

@@ -123,6 +123,20 @@ TEST_F(CliPagesTest, PrintGivesOneSheetAPageOrTheRange) {
   }
 }
 
+TEST_F(CliPagesTest, PrintSaysWhenThePrintSystemHoldsTheJob) {
+  // A printer whose print system takes the job into a paused queue.
+  class HoldingPrinter : public FakePrinter {
+   public:
+    std::string JobNotice() const override { return "The job waits in the queue Office"; }
+  };
+  SetCurrentPrinter(std::make_unique<HoldingPrinter>());
+  const CliRun run = Cli({"print", file});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "Printing page 1 of 2\nPrinting page 2 of 2\nThe job waits in the queue Office\n");
+  EXPECT_EQ(run.out, "printed on Fake printer\n");
+}
+
 TEST_F(CliPagesTest, RenderDrawsThePageAsThePreviewShowsIt) {
   const std::string png = TempPath("page.png");
   const auto redPixels = [&png] {

@@ -32,6 +32,16 @@ int Dots(int hundredthsOfMm, int dpi) {
   return static_cast<int>(std::lround(hundredthsOfMm * static_cast<double>(dpi) / 2540.0));
 }
 
+// Whether the scheduler answers at all. A lookup of a queue does not tell:
+// with the scheduler gone, libcups reports the queue as not found.
+bool SchedulerAnswers() {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              5000, nullptr);
+  if (http == nullptr) return false;
+  httpClose(http);
+  return true;
+}
+
 bool SameText(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -144,7 +154,8 @@ CupsPrinter::CupsPrinter(const std::string& name)
   Destination& d = *destination_;
   d.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(),
                             instance.empty() ? nullptr : instance.c_str());
-  if (!queue.empty() && d.dest == nullptr && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+  if (!queue.empty() && d.dest == nullptr &&
+      (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || !SchedulerAnswers())) {
     throw Error("Printer '" + name + "' cannot be looked up: " + NotRunning);
   }
   if (queue.empty() || d.dest == nullptr) throw Error("Printer '" + name + "' is not installed");

@@ -183,6 +183,24 @@ TEST_F(CupsPrinterTest, JobThatCannotBeHandedOverSaysWhyInThePrintSystemsTerms) 
   }
 }
 
+// With the scheduler gone libcups calls every queue unknown; the printer asks
+// whether the scheduler answers before it says a queue is not installed.
+TEST_F(CupsPrinterTest, LookUpWithTheSchedulerStoppedSaysItIsNotRunning) {
+  const test::CupsFault& stopped = test::CupsFaults[0];
+  stopped.make(*queue);
+  std::optional<std::string> message;
+  try {
+    CupsPrinter printer(CupsPdfQueue::Name);
+  } catch (const Error& error) {
+    message = error.what();
+  }
+  stopped.mend(*queue);
+  ASSERT_TRUE(message) << "the queue was found";
+  EXPECT_EQ(*message, std::string("Printer '") + CupsPdfQueue::Name +
+                          "' cannot be looked up: " + stopped.reason);
+  EXPECT_NO_THROW(CupsPrinter printer(CupsPdfQueue::Name));
+}
+
 TEST_F(CupsPrinterTest, JobTheSchedulerRefusesGivesItsStatusText) {
   // More copies than the scheduler allows (its MaxCopies, 9999 by default).
   CupsPrinter printer(CupsPdfQueue::Name);

@@ -11,11 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -79,12 +77,12 @@ std::vector<fs::path> InputsOf(const fs::path& argument, std::vector<std::string
 // The file's bytes in a buffer of exactly their size, so that AddressSanitizer
 // sees a read past the end of the input.
 std::unique_ptr<std::uint8_t[]> ReadInput(const fs::path& input, std::size_t& size) {
-  std::ifstream file(input, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file.eof() && file.fail()) throw std::runtime_error("cannot be read");
-  size = bytes.size();
+  size = static_cast<std::size_t>(fs::file_size(input));
   auto buffer = std::make_unique<std::uint8_t[]>(size);
-  std::memcpy(buffer.get(), bytes.data(), size);
+  std::ifstream file(input, std::ios::binary);
+  if (!file.read(reinterpret_cast<char*>(buffer.get()), static_cast<std::streamsize>(size))) {
+    throw std::runtime_error("cannot be read");
+  }
   return buffer;
 }
 

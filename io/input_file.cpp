@@ -65,26 +65,30 @@ std::vector<std::uint8_t> ReadToEnd(int fd, const std::string& name, std::size_t
 
 }  // namespace
 
-std::vector<std::uint8_t> ReadInputFile(const std::string& path, std::size_t limit) {
+InputFile::InputFile(const std::string& path) {
   // Refused before it is opened: opening a device can have effects of its own.
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) ThrowFileError("open", path, errno);
   if (S_ISDIR(info.st_mode)) ThrowFileError("open", path, EISDIR);
   if (!S_ISREG(info.st_mode)) ThrowFileError("open", path, std::string(NotRegular));
 
-  // Without blocking, in case the name was swapped for a FIFO meanwhile.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) ThrowFileError("open", path, errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  if (::fstat(fd, &info) != 0) ThrowFileError("read", path, errno);
-  if (!S_ISREG(info.st_mode)) ThrowFileError("open", path, std::string(NotRegular));
-  if (static_cast<unsigned long long>(info.st_size) > limit) {
-    ThrowFileError("read", path, TooLarge(limit));
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) ThrowFileError("open", path, errno);
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = errno;
+    ::close(fd_);
+    if (!S_ISREG(info.st_mode)) ThrowFileError("open", path, std::string(NotRegular));
+    ThrowFileError("read", path, error);
   }
-  return ReadToEnd(fd, path, limit, static_cast<std::size_t>(info.st_size));
+  size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+std::vector<std::uint8_t> ReadInputFile(const std::string& path, std::size_t limit) {
+  const InputFile file(path);
+  if (file.Size() > limit) ThrowFileError("read", path, TooLarge(limit));
+  return ReadToEnd(file.Fd(), path, limit, static_cast<std::size_t>(file.Size()));
 }
 
 std::vector<std::uint8_t> ReadInputStream(int fd, const std::string& name, std::size_t limit) {

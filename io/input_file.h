@@ -14,6 +14,26 @@ inline constexpr std::size_t MaxPageFileBytes = 256u * 1024 * 1024;
 inline constexpr std::size_t MaxMetafileBytes = 256u * 1024 * 1024;
 inline constexpr std::size_t MaxPictureFileBytes = 64u * 1024 * 1024;
 
+// A regular file open for reading, closed when the object goes. A FIFO, a
+// device or a socket is refused before it is opened ("Cannot open file
+// "NAME". It is not a regular file"), and the check is made again on what was
+// opened, without blocking, in case the name was swapped meanwhile.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  int Fd() const { return fd_; }
+  // The size the file system gave when it was opened.
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
 // Reads a whole regular file of at most `limit` bytes. Anything else is
 // refused before a byte is read, and without blocking: a FIFO, a device or a
 // socket ("Cannot open file "NAME". It is not a regular file"), a folder, a

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/file_error.h"
+#include "io/input_file.h"
 
 namespace kelvane {
 
@@ -59,9 +60,9 @@ int CreateBeside(const std::string& target, const std::string& name, std::string
 // Flushes the folder's entry of a renamed file; a folder that cannot be
 // synced (some network file systems) costs nothing but that guarantee.
 void SyncFolderOf(const std::string& file) {
-  std::string folder = std::filesystem::path(file).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  const char* folder = parent.empty() ? "." : parent.c_str();
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -142,20 +143,11 @@ void WriteOutputFile(const std::string& path, std::span<const std::uint8_t> byte
 }
 
 void CopyToOutputFile(const std::string& from, const std::string& path) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (in < 0) ThrowFileError("open", from, errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{in};
-  struct stat info;
-  if (::fstat(in, &info) != 0) ThrowFileError("read", from, errno);
-  if (!S_ISREG(info.st_mode)) ThrowFileError("open", from, std::string("It is not a regular file"));
-
+  const InputFile in(from);
   OutputFile out(path);
   std::vector<std::uint8_t> buffer(256 * 1024);
   for (;;) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    const ssize_t got = ::read(in.Fd(), buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowFileError("read", from, errno);

@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QString>
+
 #include "print/pdf_file_printer.h"
 
 namespace kelvane {
@@ -49,11 +54,19 @@ PageGeometry EmbeddedDefaultGeometry() {
                                    DefaultMarginDots, DefaultMarginDots, DefaultMarginDots);
 }
 
-std::string DefaultPdfTarget() {
+std::string DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
+    return QFile::encodeName(documents).toStdString();
+  }
   const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
+}
+
+std::string DefaultPdfTarget() {
   const std::string name = "kelvane3-print.pdf";
-  if (home == nullptr || *home == '\0') return name;
-  std::string folder = home;
+  std::string folder = DocumentsFolder();
+  if (folder.empty()) return name;
   if (folder.back() != '/') folder += '/';
   return folder + name;
 }

@@ -27,8 +27,11 @@ Size PaperDots(Paper paper, int dpiX, int dpiY);
 // the user's paper, with an unprintable margin of 1/6 inch (100 dots) on every
 // side.
 PageGeometry EmbeddedDefaultGeometry();
+// The user's documents folder (XDG's, ~/Documents by default) where it
+// exists, else the home folder ($HOME); empty without either.
+std::string DocumentsFolder();
 // Where that printer writes when nobody chose a file: kelvane3-print.pdf in
-// the home folder ($HOME), or in the working folder without one.
+// DocumentsFolder(), or in the working folder without one.
 std::string DefaultPdfTarget();
 std::unique_ptr<Printer> MakeEmbeddedDefaultPrinter();
 

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -87,6 +89,46 @@ void HideChoicesNotPrinted(QPrintDialog& dialog) {
   }
 }
 
+// Selects the current printer in the dialog's printer list: its CUPS queue, or
+// "Print to File (PDF)" (the list's last entry) with its file. Qt's dialog
+// starts on the CUPS default, or the first queue, even for a printer set to
+// PDF output, and the pages are laid out for the current printer: a job on
+// another one would be stretched to that printer's paper.
+void SelectCurrentPrinter(QPrintDialog& dialog, const Printer& current) {
+  auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+  if (printers == nullptr || printers->count() == 0) return;
+  if (auto* pdf = dynamic_cast<const PdfFilePrinter*>(&current)) {
+    printers->setCurrentIndex(printers->count() - 1);
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+      file->setText(FromLocalPath(pdf->Target()));
+    }
+    return;
+  }
+  const int index = printers->findText(QString::fromStdString(current.Name()));
+  if (index >= 0) printers->setCurrentIndex(index);
+}
+
+// Runs SelectCurrentPrinter as the dialog comes up: Qt fills in its printer
+// list from the QPrinter only then, over anything chosen before.
+class SelectOnShow : public QObject {
+ public:
+  SelectOnShow(QPrintDialog& dialog, const Printer& current)
+      : QObject(&dialog), dialog_(dialog), current_(current) {
+    dialog.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &dialog_ && event->type() == QEvent::Show) {
+      SelectCurrentPrinter(dialog_, current_);
+    }
+    return false;
+  }
+
+ private:
+  QPrintDialog& dialog_;
+  const Printer& current_;
+};
+
 class QtUserDialogs : public UserDialogs {
  public:
   void ShowMessage(const std::string& text) override {
@@ -123,6 +165,7 @@ class QtUserDialogs : public UserDialogs {
     dialog.setFromTo(settings.FromPage, settings.ToPage);
     dialog.setPrintRange(ToQt(settings.Range));
     HideChoicesNotPrinted(dialog);
+    new SelectOnShow(dialog, current);
     if (onShow) onShow();
     if (dialog.exec() != QDialog::Accepted) return false;
 

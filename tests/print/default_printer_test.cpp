@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "gfx/qt/gui_application.h"
 #include "print/pdf_file_printer.h"
 #include "tests/print/support/pdf_check.h"
@@ -57,10 +60,21 @@ TEST(DefaultPrinter, GeometryIsThePaperAt600DpiWithASixthOfAnInchMargin) {
             PageGeometry::FromMargins(600, 600, {4961, 7016}, 100, 100, 100, 100));
 }
 
-TEST(DefaultPrinter, WritesToTheHomeFolderUnlessToldOtherwise) {
+TEST(DefaultPrinter, WritesToTheDocumentsFolderUnlessToldOtherwise) {
   {
-    const EnvGuard home("HOME", "/home/oil");
-    EXPECT_EQ(DefaultPdfTarget(), "/home/oil/kelvane3-print.pdf");
+    const test::TempFolder folder;
+    const std::string home = folder.Path();
+    const EnvGuard homeVar("HOME", home.c_str());
+    const EnvGuard xdg("XDG_CONFIG_HOME", (home + "/.config").c_str());
+    // Without a documents folder, the home folder; with one, that.
+    EXPECT_EQ(DefaultPdfTarget(), home + "/kelvane3-print.pdf");
+    std::filesystem::create_directory(home + "/Documents");
+    EXPECT_EQ(DefaultPdfTarget(), home + "/Documents/kelvane3-print.pdf");
+    // The folder the user's XDG settings name for documents.
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directory(home + "/Papers");
+    std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    EXPECT_EQ(DefaultPdfTarget(), home + "/Papers/kelvane3-print.pdf");
   }
   {
     const EnvGuard home("HOME", nullptr);

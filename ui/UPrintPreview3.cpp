@@ -206,9 +206,11 @@ Size TPrintpreview::HideForView() {
 }
 
 void TPrintpreview::FormCreate(QObject*) {
-  // The file dialogs start in the program's own folder.
-  const std::string programFolder =
-      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/";
+  // The file dialogs start in the program's own folder, unless the user may
+  // not write there (an installed program's /usr/bin): then in their
+  // documents folder, where a saved page file can go.
+  const std::string programFolder = WritableStartFolder(
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString() + "/");
   SaveDialog1.InitialDir = programFolder;
   OpenDialog1.InitialDir = programFolder;
   ShownPage = 1;

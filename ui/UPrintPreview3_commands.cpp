@@ -17,11 +17,13 @@ const char* const PageFileFilter = "Stream (*.stm)|*.stm|All files (*.*)|*.*";
 void TPrintpreview::CreateDialogs() {
   SaveDialog1.Title = "Save Preview images as file  ";
   SaveDialog1.Filter = PageFileFilter;
-  SaveDialog1.DefaultExt = ".emf";
+  // A name typed without an extension is saved as a page file, one that Load's
+  // "Stream" filter lists and that no program takes for a metafile.
+  SaveDialog1.DefaultExt = ".stm";
   SaveDialog1.OverwritePrompt = false;
   OpenDialog1.Title = "Select Preview file to load";
   OpenDialog1.Filter = PageFileFilter;
-  OpenDialog1.DefaultExt = "emf";
+  OpenDialog1.DefaultExt = "stm";
 }
 
 std::string TPrintpreview::StatusText() const { return Panel2->text().toStdString(); }

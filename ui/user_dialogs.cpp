@@ -1,5 +1,7 @@
 #include "ui/user_dialogs.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -247,6 +249,14 @@ std::vector<std::string> QtNameFilters(const std::string& filter) {
     filters.push_back(parts[i] + " (" + patterns + ")");
   }
   return filters;
+}
+
+std::string WritableStartFolder(const std::string& preferred) {
+  if (::access(preferred.c_str(), W_OK | X_OK) == 0) return preferred;
+  std::string documents = DocumentsFolder();
+  if (documents.empty()) return preferred;
+  if (documents.back() != '/') documents += '/';
+  return documents;
 }
 
 std::unique_ptr<UserDialogs> NewQtDialogs() { return std::make_unique<QtUserDialogs>(); }

@@ -71,6 +71,11 @@ std::unique_ptr<UserDialogs> SetDialogs(std::unique_ptr<UserDialogs> dialogs);
 // name (message boxes) and owned by the active window.
 std::unique_ptr<UserDialogs> NewQtDialogs();
 
+// The folder a file dialog starts in: `preferred` where the user may write
+// there, else the user's documents folder (or home folder), with a final
+// separator; `preferred` when there is neither.
+std::string WritableStartFolder(const std::string& preferred);
+
 // A filter in the "Text|patterns|Text|patterns" form as Qt name filters for a
 // dialog that hides the filters' details: "Text (patterns)", the dialog showing
 // the text alone, with the patterns joined by blanks and "*.*" as "*", so that

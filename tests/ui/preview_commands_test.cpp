@@ -18,6 +18,8 @@
 #include "tests/preview/support/fake_printer_install.h"
 #include "tests/support/call_log_canvas.h"
 #include "tests/support/qt_app_environment.h"
+#include "tests/print/support/pdf_check.h"
+#include "tests/support/fault_folder.h"
 #include "tests/support/scripted_dialogs.h"
 #include "text/error.h"
 #include "ui/UPrintPreview3.h"
@@ -238,8 +240,29 @@ TEST_F(CommandsTest, FileDialogsAreSetUpForPageFiles) {
     EXPECT_EQ(d->InitialDir, programFolder);
     EXPECT_FALSE(d->OverwritePrompt);
   }
-  EXPECT_EQ(save.DefaultExt, ".emf");
-  EXPECT_EQ(open.DefaultExt, "emf");
+  // A name typed without an extension becomes a page file.
+  EXPECT_EQ(save.DefaultExt, ".stm");
+  EXPECT_EQ(open.DefaultExt, "stm");
+}
+
+// An installed program's folder is /usr/bin, where a save fails: the dialogs
+// start in the documents folder (or home) instead.
+TEST(WritableStartFolder, FallsBackWhereTheUserMayNotWrite) {
+  test::FaultFolder home("home");
+  test::FaultFolder program("program");
+  const test::EnvGuard homeVar("HOME", home.Path().c_str());
+  const test::EnvGuard xdg("XDG_CONFIG_HOME", (home.Path() + "/.config").c_str());
+  const std::string programFolder = program.Path() + "/";
+  EXPECT_EQ(WritableStartFolder(programFolder), programFolder);
+
+  if (test::FaultFolder::Root()) {
+    if (!program.Mount(4096) || !program.RemountReadOnly()) GTEST_SKIP() << "no tmpfs of our own";
+  } else {
+    ::chmod(program.Path().c_str(), 0555);
+  }
+  EXPECT_EQ(WritableStartFolder(programFolder), home.Path() + "/");
+  std::filesystem::create_directory(home.File("Documents"));
+  EXPECT_EQ(WritableStartFolder(programFolder), home.File("Documents") + "/");
 }
 
 TEST_F(CommandsTest, SaveThenLoadShowsTheSavedPagesInTheSameView) {

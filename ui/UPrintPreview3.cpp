@@ -28,8 +28,9 @@ namespace {
 
 bool IsEmptySheet(Size sheet) { return sheet.cx == 0 || sheet.cy == 0; }
 
-const QString ShowGridCaption = QStringLiteral("Show 1\" Grid");
-const QString HideGridCaption = QStringLiteral("Hide Grid");
+// G presses the button (its mnemonic) in both of its states.
+const QString ShowGridCaption = QStringLiteral("Show 1\" &Grid");
+const QString HideGridCaption = QStringLiteral("Hide &Grid");
 
 // The views' margin around the page, in pixels, used unscaled.
 constexpr int ViewMargin = 15;
@@ -79,6 +80,7 @@ QIcon ArrowPicture(int heads, bool pointLeft) {
 
 TPrintpreview::TPrintpreview(QWidget* parent, double scale) : QDialog(parent), layout_(scale) {
   CreateControls();
+  CreateShortcuts();
   CreateDialogs();
   FormCreate(this);
 }

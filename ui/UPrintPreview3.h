@@ -99,6 +99,8 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
 
  private:
   void CreateControls();
+  // Shortcuts, mnemonics and accessible names (UPrintPreview3_keys.cpp).
+  void CreateShortcuts();
   void CreateDialogs();
   // Tool bar across the top, status line across the bottom, the scroll box
   // in between.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QKeySequence>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -159,10 +160,16 @@ void TForm1::CreateControls() {
   ScaledBox->SetOnClick([this] { CapacityBoxClicked(ScaledBox); });
 
   PopupMenu1 = new QMenu(this);
-  Editthistank1 = PopupMenu1->addAction("Edit this tank");
-  Deletethistank1 = PopupMenu1->addAction("Delete this tank");
-  Addanewtank1 = PopupMenu1->addAction("Add a new tank");
-  Printchart1 = PopupMenu1->addAction("Print chart");
+  // With a mnemonic each; Print and Delete also work from the window itself,
+  // without the menu open.
+  Editthistank1 = PopupMenu1->addAction("&Edit this tank");
+  Deletethistank1 = PopupMenu1->addAction("&Delete this tank");
+  Addanewtank1 = PopupMenu1->addAction("&Add a new tank");
+  Printchart1 = PopupMenu1->addAction("&Print chart");
+  Deletethistank1->setShortcut(QKeySequence::Delete);
+  Printchart1->setShortcut(QKeySequence::Print);
+  addAction(Deletethistank1);
+  addAction(Printchart1);
   connect(Editthistank1, &QAction::triggered, this, [this] { Editthistank1Click(Editthistank1); });
   connect(Deletethistank1, &QAction::triggered, this,
           [this] { Deletethistank1Click(Deletethistank1); });

@@ -387,7 +387,8 @@ TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
   ASSERT_EQ(actions.size(), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(actions[i], expected[i].first);
-    EXPECT_EQ(actions[i]->text(), expected[i].second);
+    // As shown: the mnemonic's marker is not part of the caption read.
+    EXPECT_EQ(QString(actions[i]->text()).remove('&'), expected[i].second);
   }
 
   QRadioButton* other = f.TankSizeGrp->Button(4);

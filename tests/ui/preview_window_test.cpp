@@ -70,9 +70,9 @@ TEST_F(PreviewTest, LaidOutAtDesignSize) {
     EXPECT_EQ(button->toolTip(), hint);
     EXPECT_FALSE(button->icon().isNull()) << hint.toStdString();
   }
-  EXPECT_EQ(preview.ShowGridBtn->text(), "Show 1\" Grid");
+  EXPECT_EQ(QString(preview.ShowGridBtn->text()).remove('&'), "Show 1\" Grid");
   EXPECT_EQ(preview.Label1->text(), "Left or right click image to zoom ");
-  EXPECT_EQ(preview.Button6->text(), "Close");
+  EXPECT_EQ(QString(preview.Button6->text()).remove('&'), "Close");
   // Created in the full-page view of the printer current then.
   EXPECT_EQ(Box(), QRect(205, 15, 522, 676));
   EXPECT_EQ(preview.ShownPage, 1);
@@ -166,7 +166,7 @@ TEST_F(PreviewTest, GridOverlayAndOutlines) {
   EXPECT_TRUE(off.OfKind("PolyPolygon").empty());
 
   QTest::mouseClick(preview.ShowGridBtn, Qt::LeftButton);
-  EXPECT_EQ(preview.ShowGridBtn->text(), "Hide Grid");
+  EXPECT_EQ(QString(preview.ShowGridBtn->text()).remove('&'), "Hide Grid");
   CallLogCanvas on;
   preview.ShowPage(1, on);
   const std::vector<LoggedCall> drawn = on.Drawn();
@@ -201,7 +201,7 @@ TEST_F(PreviewTest, GridOverlayAndOutlines) {
   EXPECT_EQ(on.brush.Style, BrushStyle::Solid);
 
   QTest::mouseClick(preview.ShowGridBtn, Qt::LeftButton);
-  EXPECT_EQ(preview.ShowGridBtn->text(), "Show 1\" Grid");
+  EXPECT_EQ(QString(preview.ShowGridBtn->text()).remove('&'), "Show 1\" Grid");
 }
 
 TEST_F(PreviewTest, PictureDrawnOnlyOnceThePagesAreClosed) {

@@ -1,0 +1,140 @@
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/preview/support/fake_printer_install.h"
+#include "tests/support/number_settings_guard.h"
+#include "tests/support/qt_app_environment.h"
+#include "tests/support/scripted_dialogs.h"
+#include "ui/UPrintPreview3.h"
+#include "ui/U_Kelvane3.h"
+#include "ui/paint_box.h"
+#include "ui/radio_group.h"
+
+namespace kelvane {
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+
+// Shortcuts answer only in the active window.
+void Activate(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// The caption a person reads: the mnemonic's marker is not shown.
+QString Shown(const QString& caption) { return QString(caption).remove('&'); }
+
+struct PreviewKeysTest : ::testing::Test {
+  void SetUp() override {
+    preview.NewDocument();
+    for (int n = 2; n <= 4; ++n) preview.NewPage();
+    preview.ShowPreview();
+    Activate(preview);
+  }
+  void TearDown() override { preview.hide(); }
+
+  test::FakePrinterInstall printer;
+  ScopedScriptedDialogs dialogs;
+  TPrintpreview preview{nullptr, 1.0};
+};
+
+TEST_F(PreviewKeysTest, PageKeysMoveThroughTheDocument) {
+  const struct {
+    QKeySequence keys;
+    int page;
+  } steps[] = {
+      {QKeySequence(Qt::Key_PageDown), 2}, {QKeySequence(Qt::Key_End), 4},
+      {QKeySequence(Qt::Key_PageDown), 4},  // no page after the last
+      {QKeySequence(Qt::Key_PageUp), 3},   {QKeySequence(Qt::Key_Home), 1},
+      {QKeySequence(Qt::Key_PageUp), 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.keys.toString().toStdString());
+    QTest::keySequence(&preview, step.keys);
+    EXPECT_EQ(preview.ShownPage, step.page);
+  }
+  EXPECT_EQ(preview.Panel2->text(), "Page 1 of 4");
+}
+
+TEST_F(PreviewKeysTest, ZoomKeysZoomAsTheMouseButtonsDo) {
+  const QSize before = preview.PaintBox1->size();
+  QTest::keySequence(&preview, QKeySequence::ZoomIn);
+  const QSize larger = preview.PaintBox1->size();
+  EXPECT_GT(larger.width(), before.width());
+  EXPECT_GT(larger.height(), before.height());
+  QTest::keySequence(&preview, QKeySequence::ZoomOut);
+  EXPECT_LT(preview.PaintBox1->width(), larger.width());
+}
+
+TEST_F(PreviewKeysTest, CommandKeysOpenTheirDialogsAndClose) {
+  const struct {
+    QKeySequence keys;
+    Kind dialog;
+  } commands[] = {
+      {QKeySequence::Print, Kind::Print},
+      {QKeySequence::Save, Kind::Save},
+      {QKeySequence::Open, Kind::Open},
+      {QKeySequence(Qt::ALT | Qt::Key_P), Kind::Print},  // the mnemonics
+      {QKeySequence(Qt::ALT | Qt::Key_S), Kind::Save},
+      {QKeySequence(Qt::ALT | Qt::Key_L), Kind::Open},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.keys.toString().toStdString());
+    dialogs->Clear();
+    QTest::keySequence(&preview, c.keys);
+    // A mnemonic presses its button as a click animated on screen: shortly.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs->shown.empty(); }, 2000));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, c.dialog);
+  }
+  QTest::keySequence(&preview, QKeySequence::Close);
+  EXPECT_FALSE(preview.isVisible());
+}
+
+TEST_F(PreviewKeysTest, GridMnemonicSurvivesTheCaptionChange) {
+  for (const char* caption : {"Hide Grid", "Show 1\" Grid"}) {
+    QTest::keySequence(&preview, QKeySequence(Qt::ALT | Qt::Key_G));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(preview.ShowGridBtn->text()) == caption; }, 2000))
+        << caption;
+  }
+}
+
+TEST_F(PreviewKeysTest, EveryButtonHasANameToBeReadOut) {
+  for (QPushButton* button : preview.findChildren<QPushButton*>()) {
+    const QString name =
+        !button->accessibleName().isEmpty() ? button->accessibleName() : Shown(button->text());
+    EXPECT_FALSE(name.isEmpty()) << button->toolTip().toStdString();
+  }
+  EXPECT_EQ(preview.NextBtn->accessibleName(), "Next page");
+}
+
+TEST(MainWindowKeys, PrintAndDeleteWorkWithoutTheMenu) {
+  DecimalSeparatorGuard point{'.'};
+  ScopedScriptedDialogs dialogs;
+  QTemporaryDir pictures;
+  TForm1 form(pictures.path());
+  Activate(form);
+  const int tanks = form.TankSizeGrp->Items().size();
+  QSignalSpy printed(form.Printchart1, &QAction::triggered);
+  QTest::keySequence(&form, QKeySequence::Print);
+  EXPECT_EQ(printed.count(), 1);
+  QTest::keySequence(&form, QKeySequence::Delete);
+  EXPECT_EQ(form.TankSizeGrp->Items().size(), tanks - 1);
+  // The menu's captions read as before, each with a mnemonic.
+  for (QAction* action : form.PopupMenu1->actions()) {
+    EXPECT_TRUE(action->text().contains('&')) << action->text().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

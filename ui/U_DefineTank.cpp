@@ -52,9 +52,8 @@ void TDefineTankDlg::CreateControls() {
   setWindowTitle("Define a tank");
   setSizeGripEnabled(false);
   setFont(layout_.Font(20));
-  QPalette windowPalette = palette();
-  windowPalette.setColor(QPalette::Window, ToQColor(ButtonFace));
-  setPalette(windowPalette);
+  // The designed colours with dark text on them, under any desktop scheme.
+  setPalette(DesignedPalette(ButtonFace));
   setAutoFillBackground(true);
 
   Label5 = NewAutoSizeLabel("Select a shape, then fill values and click OK", this);

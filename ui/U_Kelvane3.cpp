@@ -96,9 +96,8 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls() {
   setWindowTitle(QString::fromUtf8(Caption));
   setFont(layout_.Font(14));
-  QPalette windowPalette = palette();
-  windowPalette.setColor(QPalette::Window, ToQColor(ButtonFace));
-  setPalette(windowPalette);
+  // The designed colours with dark text on them, under any desktop scheme.
+  setPalette(DesignedPalette(ButtonFace));
   setAutoFillBackground(true);
 
   StaticText1 = new LinkLabel(QString::fromUtf8(CreditText), this);
@@ -116,9 +115,7 @@ void TForm1::CreateControls() {
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QPalette memoPalette = Memo1->palette();
-  memoPalette.setColor(QPalette::Base, ToQColor(MemoColor));
-  Memo1->setPalette(memoPalette);
+  Memo1->setPalette(DesignedPalette(PanelColor, MemoColor));
 
   Label1 = new QLabel("Click to draw chart, right click for more options", Panel1);
   Label1->setFont(layout_.Font(14, true));

@@ -119,7 +119,9 @@ void StringGridView::paintEvent(QPaintEvent*) {
       if (!text.isEmpty()) {
         painter.save();
         painter.setClipRect(cell);
-        painter.setPen(Qt::black);
+        // The model's font colour, never the palette's text: the cells keep
+        // their designed colours under a dark desktop scheme too.
+        painter.setPen(ToQColor(grid_.font.color));
         painter.drawText(cell.adjusted(TextInset, TextInset, 0, 0),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
         painter.restore();

@@ -9,8 +9,9 @@
 namespace kelvane {
 
 // Shows a StringGrid model that someone else owns and writes. Column widths and
-// row heights are the model's (design pixels, scaled by the view's scale); the
-// fixed rows and the fixed column are painted in the button-face colour and the
+// row heights are the model's (design pixels, scaled by the view's scale). The
+// cells are painted in the model's colours alone (cell, fixed cell and line
+// colours, the font's colour for the texts), never the palette's, and the
 // fixed rows stay in view while the body scrolls. It scrolls vertically only,
 // by whole rows, and its cells cannot be edited. Call Refresh() after the model
 // changed.

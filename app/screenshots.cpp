@@ -12,6 +12,7 @@
 
 #include "ui/UPrintPreview3.h"
 #include "ui/U_Kelvane3.h"
+#include "ui/color_panel.h"
 
 namespace kelvane {
 
@@ -19,6 +20,13 @@ namespace {
 
 // Long enough for the first paint of a real window on the X server.
 constexpr int SettleMs = 300;
+
+// The picture's file in the folder: its name, the variant's suffix (e.g.
+// "-dark"), ".png".
+QString PictureFile(const QString& folder, const char* name) {
+  const QString suffix = qEnvironmentVariable("KELVANE_SCREENSHOT_SUFFIX");
+  return folder + '/' + QString::fromUtf8(name) + suffix + QStringLiteral(".png");
+}
 
 bool SaveGrab(QWidget& window, const QString& path) {
   if (window.grab().save(path, "PNG")) {
@@ -45,7 +53,7 @@ void SchedulePrintDialogShot(QWidget& preview, const QString& folder,
       if (button->text().contains("Options")) button->click();
     }
     QTimer::singleShot(SettleMs, dialog, [dialog, folder, saved] {
-      *saved = SaveGrab(*dialog, folder + "/print-dialog.png") && *saved;
+      *saved = SaveGrab(*dialog, PictureFile(folder, "print-dialog")) && *saved;
       dialog->reject();
     });
   });
@@ -64,10 +72,10 @@ void SchedulePreviewShots(TForm1& form1, const QString& folder, std::shared_ptr<
       return;
     }
     if (!preview.ShowGridBtn->text().startsWith('H')) preview.ShwGrdBtnClick(preview.ShowGridBtn);
-    *saved = SaveGrab(preview, folder + "/preview-full-page.png") && *saved;
+    *saved = SaveGrab(preview, PictureFile(folder, "preview-full-page")) && *saved;
     preview.PageWidthBtnClick(preview.PageWidthBtn);
     QTimer::singleShot(SettleMs, &preview, [&preview, folder, saved] {
-      *saved = SaveGrab(preview, folder + "/preview-page-width.png") && *saved;
+      *saved = SaveGrab(preview, PictureFile(folder, "preview-page-width")) && *saved;
       SchedulePrintDialogShot(preview, folder, saved);
       preview.PrintBtnClick(preview.PrintBtn);
       preview.reject();
@@ -79,8 +87,13 @@ void SchedulePreviewShots(TForm1& form1, const QString& folder, std::shared_ptr<
 }  // namespace
 
 void ScheduleScreenshots(TForm1& form1, const QString& folder) {
+  // A dark desktop scheme, chosen as the windows open; Qt hands it to them
+  // before the first picture is taken.
+  if (qEnvironmentVariable("KELVANE_SCREENSHOT_SCHEME") == QStringLiteral("dark")) {
+    QApplication::setPalette(DarkDesktopPalette());
+  }
   QTimer::singleShot(SettleMs, &form1, [&form1, folder] {
-    auto saved = std::make_shared<bool>(SaveGrab(form1, folder + "/main-window.png"));
+    auto saved = std::make_shared<bool>(SaveGrab(form1, PictureFile(folder, "main-window")));
     // Runs inside the dialog's modal loop, which the edit command starts.
     QTimer::singleShot(SettleMs, &form1, [folder, saved] {
       QWidget* dialog = QApplication::activeModalWidget();
@@ -90,7 +103,7 @@ void ScheduleScreenshots(TForm1& form1, const QString& folder) {
         QCoreApplication::exit(1);  // leaves every running loop
         return;
       }
-      *saved = SaveGrab(*dialog, folder + "/define-tank.png") && *saved;
+      *saved = SaveGrab(*dialog, PictureFile(folder, "define-tank")) && *saved;
       dialog->close();
     });
     form1.Editthistank1Click(nullptr);

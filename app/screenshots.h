@@ -11,8 +11,13 @@ class TForm1;
 // as "Edit this tank" does, saves it as FOLDER/define-tank.png, closes it,
 // runs "Print chart" and saves the preview with the grid on in its full-page
 // and page-width views (FOLDER/preview-full-page.png,
-// FOLDER/preview-page-width.png), and ends the program (exit status 1 when a file cannot be written). Start-up
-// calls it when the environment variable KELVANE_SCREENSHOT names the folder.
+// FOLDER/preview-page-width.png) and the print dialog its Print button opens
+// (FOLDER/print-dialog.png), and ends the program (exit status 1 when a file
+// cannot be written). Start-up calls it when the environment variable
+// KELVANE_SCREENSHOT names the folder. Two more variables of this mode only:
+// KELVANE_SCREENSHOT_SUFFIX is put after every picture's name
+// (main-window-dark.png), and KELVANE_SCREENSHOT_SCHEME=dark installs a dark
+// desktop scheme as the application palette first.
 void ScheduleScreenshots(TForm1& form1, const QString& folder);
 
 }  // namespace kelvane

@@ -22,6 +22,7 @@
 #include "print/current_printer.h"
 #include "text/error.h"
 #include "ui/paint_box.h"
+#include "ui/window_placement.h"
 
 namespace kelvane {
 namespace {
@@ -122,7 +123,7 @@ void TPrintpreview::CreateControls() {
   Label1 = new QLabel("Left or right click image to zoom ", Panel1);
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  layout_.Place(*Label1, 743, 7, 147, 37);
+  layout_.PlaceWrappedLabel(*Label1, 743, 7, 147, 37);
 
   Panel2 = new QLabel(this);
   Panel2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -155,9 +156,13 @@ void TPrintpreview::CreateControls() {
   // The cancel button: Esc rejects the dialog as this button does.
   connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
 
+  // The design gives the client area and where the frame's corner goes; on a
+  // smaller screen the window moves onto it and shrinks, its page area
+  // scrolling and its bars kept in view.
   resize(layout_.Size(933, 779));
   move(layout_.Px(875), layout_.Px(133));
   PlaceBars();
+  new KeepOnScreen(*this, {layout_.Size(933, 779), false, false, pos()});
 }
 
 void TPrintpreview::PlaceBars() {

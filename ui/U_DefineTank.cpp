@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QWindow>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "tank/description.h"
 #include "text/convert.h"
@@ -18,6 +18,7 @@
 #include "ui/pictures.h"
 #include "ui/radio_group.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_placement.h"
 
 namespace kelvane {
 
@@ -42,7 +43,8 @@ double FieldValue(const QLineEdit& edit) { return TextToFloatDef(edit.text().toS
 
 }  // namespace
 
-TDefineTankDlg::TDefineTankDlg(QWidget* parent) : QDialog(parent) {
+TDefineTankDlg::TDefineTankDlg(QWidget* parent, double scale)
+    : QDialog(parent), layout_(scale) {
   CreateControls();
 }
 
@@ -56,22 +58,35 @@ void TDefineTankDlg::CreateControls() {
   setPalette(DesignedPalette(ButtonFace));
   setAutoFillBackground(true);
 
-  Label5 = NewAutoSizeLabel("Select a shape, then fill values and click OK", this);
+  // The controls lie on a page in a scroll area that fills the window: on a
+  // screen too small for the designed size the window shrinks and every
+  // field stays within reach. No scroll bar shows while the page fits.
+  auto* const scroller = new QScrollArea(this);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setWidgetResizable(true);
+  auto* const page = new QWidget;
+  scroller->setWidget(page);
+  auto* const fill = new QVBoxLayout(this);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(scroller);
+
+  Label5 = NewAutoSizeLabel("Select a shape, then fill values and click OK", page);
   layout_.Move(*Label5, 96, 40);
 
   // Created in the tab order: Edit1 to Edit4, the buttons, then the shapes.
-  Edit1 = new QLineEdit("43.0", this);
+  Edit1 = new QLineEdit("43.0", page);
   layout_.Place(*Edit1, 448, 116, 121, 31);
-  Edit2 = new QLineEdit("26.0", this);
+  Edit2 = new QLineEdit("26.0", page);
   layout_.Place(*Edit2, 448, 156, 121, 31);
-  Edit3 = new QLineEdit("65.0", this);
+  Edit3 = new QLineEdit("65.0", page);
   layout_.Place(*Edit3, 448, 204, 121, 31);
-  Edit4 = new QLineEdit("275", this);
+  Edit4 = new QLineEdit("275", page);
   layout_.Place(*Edit4, 448, 268, 121, 31);
 
-  OKButton = new QPushButton("OK", this);
+  OKButton = new QPushButton("OK", page);
   layout_.Place(*OKButton, 128, 368, 75, 25);
-  CancelBtn = new QPushButton("Cancel", this);
+  CancelBtn = new QPushButton("Cancel", page);
   layout_.Place(*CancelBtn, 312, 368, 75, 25);
   for (QPushButton* button : {OKButton, CancelBtn}) {
     button->setAutoDefault(false);
@@ -87,7 +102,7 @@ void TDefineTankDlg::CreateControls() {
     CloseOnModalResult();
   });
 
-  RadioGroup1 = new RadioGroup("Shape", this);
+  RadioGroup1 = new RadioGroup("Shape", page);
   layout_.Place(*RadioGroup1, 16, 80, 153, 249);
   RadioGroup1->SetItems({"Oval Vertical", "Oval Flat", "Round"});
   RadioGroup1->SetOnChange([this] { SetLabels(RadioGroup1); });
@@ -99,49 +114,50 @@ void TDefineTankDlg::CreateControls() {
   setTabOrder(OKButton, CancelBtn);
   setTabOrder(CancelBtn, RadioGroup1);
 
-  Image1 = new PictureBox(PictureMode::ScaleToFit, this);
+  Image1 = new PictureBox(PictureMode::ScaleToFit, page);
   layout_.Place(*Image1, 168, 104, 89, 65);
-  Image2 = new PictureBox(PictureMode::ScaleToFit, this);
+  Image2 = new PictureBox(PictureMode::ScaleToFit, page);
   layout_.Place(*Image2, 168, 184, 89, 65);
-  Image3 = new PictureBox(PictureMode::ScaleToFit, this);
+  Image3 = new PictureBox(PictureMode::ScaleToFit, page);
   layout_.Place(*Image3, 168, 264, 81, 57);
   ShowDesignedPictures();
 
-  Label1 = NewAutoSizeLabel("Height", this);
-  layout_.Move(*Label1, 376, 120);
-  Label2 = NewAutoSizeLabel("Width", this);
-  layout_.Move(*Label2, 376, 160);
-  Label3 = NewAutoSizeLabel("Length", this);
-  layout_.Move(*Label3, 376, 208);
-  Label4 = new QLabel("Nominal Capacity", this);
+  Label1 = new QLabel("Height", page);
+  Label2 = new QLabel("Width", page);
+  Label3 = new QLabel("Length", page);
+  PlaceDimensionLabels();
+  Label4 = new QLabel("Nominal Capacity", page);
   Label4->setWordWrap(true);
-  layout_.Place(*Label4, 360, 256, 81, 49);
+  layout_.PlaceWrappedLabel(*Label4, 360, 256, 81, 49);
 
-  // Until the window is first shown its frame is unknown: the client area
-  // takes the whole designed size, and FitOuterSize takes the frame off.
+  // The page holds every control with the designed margin below and to the
+  // right of them; a smaller window scrolls it.
+  QRect extent;
+  for (const QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    extent |= control->geometry();
+  }
+  page->setMinimumSize(extent.right() + 1 + layout_.Px(16), extent.bottom() + 1 + layout_.Px(16));
+
+  // The design gives the outer size and the frame's corner. Until the window
+  // is first shown its frame is unknown, so the client area takes the whole
+  // size; the first showing takes the frame off, and moves and shrinks the
+  // window onto a screen it does not fit.
   resize(layout_.Size(DesignOuterWidth, DesignOuterHeight));
   move(layout_.Px(DesignLeft), layout_.Px(DesignTop));
+  new KeepOnScreen(*this, {layout_.Size(DesignOuterWidth, DesignOuterHeight), true, false, pos()});
+}
+
+// Each label at its design place, clear of the field it names.
+void TDefineTankDlg::PlaceDimensionLabels() {
+  layout_.PlaceLabelBefore(*Label1, 376, 120, *Edit1);
+  layout_.PlaceLabelBefore(*Label2, 376, 160, *Edit2);
+  layout_.PlaceLabelBefore(*Label3, 376, 208, *Edit3);
 }
 
 void TDefineTankDlg::ShowDesignedPictures() {
   Image1->SetPicture(DesignedPicture(VerticalOval));
   Image2->SetPicture(DesignedPicture(FlatOval));
   Image3->SetPicture(DesignedPicture(RoundTank));
-}
-
-void TDefineTankDlg::FitOuterSize() {
-  const QWindow* window = windowHandle();
-  if (window == nullptr) return;
-  const QMargins frame = window->frameMargins();
-  const QSize outer = layout_.Size(DesignOuterWidth, DesignOuterHeight);
-  resize(outer.width() - frame.left() - frame.right(),
-         outer.height() - frame.top() - frame.bottom());
-  outerSizeFitted_ = true;
-}
-
-void TDefineTankDlg::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!outerSizeFitted_) FitOuterSize();
 }
 
 int TDefineTankDlg::ShowModal() {
@@ -189,11 +205,11 @@ void TDefineTankDlg::SetLabels(QObject*) {
   TankType = RadioGroup1->ItemIndex() + 1;
   const bool round = TankType == RoundTank;
   Label1->setText(round ? "Diameter" : "Height");
-  Label1->adjustSize();
   Label2->setText("Width");
   Label2->setVisible(!round);
   Edit2->setVisible(!round);
   Label3->setText("Length");
+  PlaceDimensionLabels();
 }
 
 void TDefineTankDlg::OKButtonClick(QObject*) {

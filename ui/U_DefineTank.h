@@ -10,7 +10,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 
 namespace kelvane {
 
@@ -24,7 +23,9 @@ class RadioGroup;
 // and Esc do nothing.
 class TDefineTankDlg : public QDialog {
  public:
-  explicit TDefineTankDlg(QWidget* parent = nullptr);
+  // scale is the design scale the dialog is laid out with (the screen's by
+  // default).
+  explicit TDefineTankDlg(QWidget* parent = nullptr, double scale = DesignScale());
   ~TDefineTankDlg() override;
 
   // The scale the dialog was laid out with (screen dpi / 120).
@@ -74,7 +75,6 @@ class TDefineTankDlg : public QDialog {
   // Enter and Esc are not passed to QDialog, which would press a default
   // button or reject.
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();
@@ -82,13 +82,12 @@ class TDefineTankDlg : public QDialog {
   void ShowDesignedPictures();
   // Ends the modal loop when the result is set and FormCloseQuery agrees.
   void CloseOnModalResult();
-  // The design gives the outer size; the frame is known once the window is
-  // first shown.
-  void FitOuterSize();
+  // Label1 to Label3 at their design places, clear of their fields; run again
+  // when their texts change.
+  void PlaceDimensionLabels();
 
   DesignLayout layout_;
   ModalResult modalResult_ = ModalNone;
-  bool outerSizeFitted_ = false;
 };
 
 }  // namespace kelvane

@@ -8,13 +8,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QUrl>
 
 #include "gfx/jpeg.h"
@@ -29,6 +27,7 @@
 #include "ui/string_grid_view.h"
 #include "ui/UPrintPreview3.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_placement.h"
 #include "ui/wrap_check_box.h"
 
 namespace kelvane {
@@ -77,8 +76,9 @@ const char* PictureFileOf(TankShape shape) {
 
 }  // namespace
 
-TForm1::TForm1(const QString& pictureFolder, QWidget* parent)
+TForm1::TForm1(const QString& pictureFolder, QWidget* parent, double scale)
     : QWidget(parent),
+      layout_(scale),
       pictureFolder_(pictureFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                              : pictureFolder) {
   CreateControls();
@@ -115,6 +115,8 @@ void TForm1::CreateControls() {
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab moves on to the next control; the text takes no tab characters.
+  Memo1->setTabChangesFocus(true);
   Memo1->setPalette(DesignedPalette(PanelColor, MemoColor));
 
   Label1 = new QLabel("Click to draw chart, right click for more options", Panel1);
@@ -174,12 +176,11 @@ void TForm1::CreateControls() {
   connect(Printchart1, &QAction::triggered, this, [this] { Printchart1Click(Printchart1); });
   TankSizeGrp->SetPopupMenu(PopupMenu1);
 
-  // The client area, centred on the screen.
+  // The client area, centred on the screen when shown, and smaller where the
+  // screen is.
   resize(layout_.Size(987, 757));
   PlaceBottomLine();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  new KeepOnScreen(*this, {layout_.Size(987, 757), false, true, {}});
 }
 
 // The designed drawing is made in design pixels, so it scales with the layout;

@@ -41,7 +41,10 @@ class TForm1 : public QWidget {
  public:
   // Builds the controls, then runs FormCreate. pictureFolder is where the
   // optional picture files are looked for: the executable's folder when empty.
-  explicit TForm1(const QString& pictureFolder = QString(), QWidget* parent = nullptr);
+  // scale is the design scale the window is laid out with (the screen's by
+  // default).
+  explicit TForm1(const QString& pictureFolder = QString(), QWidget* parent = nullptr,
+                  double scale = DesignScale());
   ~TForm1() override;
 
   // The scale the window was laid out with (screen dpi / 120).

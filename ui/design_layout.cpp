@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
@@ -31,6 +34,31 @@ void DesignLayout::Place(QWidget& widget, int left, int top, int width, int heig
 
 void DesignLayout::Move(QWidget& widget, int left, int top) const {
   widget.move(Px(left), Px(top));
+}
+
+void DesignLayout::PlaceLabelBefore(QLabel& label, int left, int top,
+                                    const QWidget& named) const {
+  label.adjustSize();
+  const int limit = named.x() - Px(LabelGap);
+  int x = Px(left);
+  if (x + label.width() > limit) x = std::max(0, limit - label.width());
+  label.move(x, Px(top));
+}
+
+void DesignLayout::PlaceWrappedLabel(QLabel& label, int left, int top, int width,
+                                     int height) const {
+  const QRect design = Rect(left, top, width, height);
+  const QFontMetrics metrics(label.font());
+  int widestWord = 0;
+  for (const QString& word : label.text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
+    widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+  }
+  const QMargins margins = label.contentsMargins();
+  const int needed = widestWord + 2 * label.margin() + margins.left() + margins.right();
+  const int boxWidth = std::max(design.width(), needed);
+  const int boxLeft = std::max(0, design.right() + 1 - boxWidth);
+  const int boxHeight = std::max(design.height(), label.heightForWidth(boxWidth));
+  label.setGeometry(boxLeft, design.top(), boxWidth, boxHeight);
 }
 
 int DesignLayout::FontPx(int designPixelHeight) const {

@@ -4,12 +4,16 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace kelvane {
 
 // The windows are laid out in pixels of a design made at 120 pixels per inch.
 inline constexpr double DesignDpi = 120.0;
+
+// The least space between a label and the control it names, design pixels.
+inline constexpr int LabelGap = 4;
 
 // The family every window and page names; fontconfig maps it to Liberation Sans.
 inline const QString DesignFontFamily = QStringLiteral("Arial");
@@ -34,6 +38,15 @@ class DesignLayout {
   void Place(QWidget& widget, int left, int top, int width, int height) const;
   // Moves the widget to the design position, keeping its own size ("auto" size).
   void Move(QWidget& widget, int left, int top) const;
+
+  // An auto-size label at its design position, as wide as its text in its own
+  // font. Where that text would reach the control it names (a sibling to its
+  // right), the label ends LabelGap design pixels before that control instead.
+  void PlaceLabelBefore(QLabel& label, int left, int top, const QWidget& named) const;
+  // A word-wrapping label in its design box. Where its widest word needs more
+  // width, the box grows to its left (its right edge stays); where its lines
+  // need more height, it grows downward.
+  void PlaceWrappedLabel(QLabel& label, int left, int top, int width, int height) const;
 
   // A font whose character height is the given design pixels.
   QFont Font(int pixelHeight, bool bold = false, bool underline = false,

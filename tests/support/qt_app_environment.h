@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,21 @@ namespace kelvane {
 
 // Every window test program that includes this starts one QApplication on the
 // offscreen platform before its tests run; it lives until the process ends.
+// Its one screen, 1920 x 1200 at 96 dots per inch, holds every window at its
+// designed place and size, as a desktop's screen does.
 class QtAppEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     if (QCoreApplication::instance() != nullptr) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QTemporaryFile screens;
+    if (screens.open()) {
+      screens.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920,
+                       "height": 1200, "logicalDpi": 96}]})");
+      screens.flush();
+      qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName()).toLocal8Bit());
+    } else {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     // Qt keeps argc and argv for the application's whole life.
     static int argc = 1;
     static char name[] = "kelvane3_tests";

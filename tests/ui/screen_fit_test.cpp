@@ -1,0 +1,108 @@
+// The three windows on screens of several sizes and scale factors, each row
+// a run of the probe program on a screen of its own: every window's frame on
+// the screen, the design place and size kept where they fit, and the
+// controls a person needs in view.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/window_probe_run.h"
+#include "ui/design_layout.h"
+
+namespace kelvane {
+namespace {
+
+using test::ProbeReport;
+using test::ProbeScreen;
+using test::RunProbe;
+
+struct ScreenCase {
+  const char* name;
+  ProbeScreen screen;
+  // False where the screen is narrower than the preview's tool bar, whose
+  // last buttons are then cut off.
+  bool previewToolBarFits = true;
+};
+
+const ScreenCase ScreenCases[] = {
+    {"1600x1000 at 1.5: preview and dialog ran off the right and bottom", {1600, 1000, "1.5"}},
+    {"1366x768 at 1: the preview's right edge ran off", {1366, 768, "1"}},
+    {"1024x768 at 1: the dialog ran off", {1024, 768, "1"}},
+    {"1920x1080 at 1: everything at its design place", {1920, 1080, "1"}},
+    {"1366x768 at 1.5: the preview shrinks to the height", {1366, 768, "1.5"}},
+    {"720x540 at 1.5: the dialog shrinks and scrolls", {720, 540, "1.5"}, false},
+};
+
+// Where the design puts each window's frame, given the frame the platform
+// added (frame size minus client size).
+QRect DesignFrame(const std::string& window, const DesignLayout& d, const QSize& frameExtra,
+                  const QRect& available) {
+  if (window == "TDefineTankDlg") return QRect(d.Px(812), d.Px(249), d.Px(643), d.Px(475));
+  if (window == "TPrintpreview") {
+    return QRect(QPoint(d.Px(875), d.Px(133)), d.Size(933, 779) + frameExtra);
+  }
+  const QSize outer = d.Size(987, 757) + frameExtra;  // centred
+  return QRect(available.topLeft() + QPoint((available.width() - outer.width()) / 2,
+                                            (available.height() - outer.height()) / 2),
+               outer);
+}
+
+const std::vector<std::string> KeyControls = {
+    "TPrintpreview PrintBtn", "TPrintpreview SaveBtn",  "TPrintpreview LoadBtn",
+    "TPrintpreview Button6",  "TPrintpreview Panel2",   "TPrintpreview sb",
+    "TDefineTankDlg Edit1",   "TDefineTankDlg Edit2",   "TDefineTankDlg Edit3",
+    "TDefineTankDlg Edit4",   "TDefineTankDlg OKButton", "TDefineTankDlg CancelBtn",
+};
+
+TEST(ScreenFit, EveryWindowLiesOnItsScreenWithItsControlsInView) {
+  for (const ScreenCase& c : ScreenCases) {
+    SCOPED_TRACE(c.name);
+    const ProbeReport report = RunProbe(c.name, c.screen);
+    ASSERT_EQ(report.status, 0) << report.output;
+    const QRect available = report.available;
+    ASSERT_FALSE(available.isEmpty()) << report.output;
+    const DesignLayout d(report.scale);
+    for (const char* window : {"TForm1", "TDefineTankDlg", "TPrintpreview"}) {
+      SCOPED_TRACE(window);
+      ASSERT_EQ(report.windows.count(window), 1u) << report.output;
+      const auto& [frame, client] = report.windows.at(window);
+      EXPECT_TRUE(available.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
+                                             << frame.width() << "x" << frame.height();
+      // In device pixels too, where a fractional scale rounds.
+      const double factor = std::stod(c.screen.scaleFactor);
+      EXPECT_LE((frame.x() + frame.width()) * factor, c.screen.width);
+      EXPECT_LE((frame.y() + frame.height()) * factor, c.screen.height);
+      const QRect design = DesignFrame(window, d, frame.size() - client, available);
+      if (available.contains(design)) {
+        EXPECT_EQ(frame, design);
+      }
+      // A side is shrunk only when the screen is smaller, and then to the
+      // screen's (less the logical pixel a fractional scale leaves partly off).
+      const auto expectSide = [](int side, int design, int screen) {
+        if (design < screen) {
+          EXPECT_EQ(side, design);
+        } else {
+          EXPECT_GE(side, screen - 1);
+        }
+      };
+      expectSide(frame.width(), design.width(), available.width());
+      expectSide(frame.height(), design.height(), available.height());
+    }
+    for (const std::string& control : KeyControls) {
+      if (!c.previewToolBarFits && control.rfind("TPrintpreview", 0) == 0 &&
+          control != "TPrintpreview Panel2" && control != "TPrintpreview sb") {
+        continue;
+      }
+      SCOPED_TRACE(control);
+      ASSERT_EQ(report.controls.count(control), 1u) << report.output;
+      const auto& [whole, visible] = report.controls.at(control);
+      EXPECT_FALSE(whole.isEmpty());
+      EXPECT_EQ(visible, whole);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

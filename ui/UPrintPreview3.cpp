@@ -48,14 +48,15 @@ int MulDiv32(int a, int b, int c) {
 int ZoomStep(int d) { return MulDiv32(7, d, 40); }
 
 // One or two filled arrowheads pointing left or right, on a transparent
-// 24 × 24 picture.
-QIcon ArrowPicture(int heads, bool pointLeft) {
+// 24 × 24 picture: dark blue for a light button face, light blue for a dark
+// one (a dark desktop scheme), so that the arrows stand out either way.
+QIcon ArrowPicture(int heads, bool pointLeft, bool onDark) {
   QPixmap pixmap(24, 24);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0, 0, 96), 1));
-  painter.setBrush(QColor(0, 64, 160));
+  painter.setPen(QPen(onDark ? QColor(200, 220, 255) : QColor(0, 0, 96), 1));
+  painter.setBrush(onDark ? QColor(150, 190, 255) : QColor(0, 64, 160));
   const int headWidth = 9;
   const int total = heads * headWidth;
   int x = (24 - total) / 2;
@@ -102,10 +103,11 @@ void TPrintpreview::CreateControls() {
     layout_.Place(*button, left, 9, width, 32);
     return button;
   };
-  FirstBtn = pictureButton(5, 41, "First", ArrowPicture(2, true));
-  PriorBtn = pictureButton(48, 42, "Previous", ArrowPicture(1, true));
-  NextBtn = pictureButton(91, 42, "Next", ArrowPicture(1, false));
-  LastBtn = pictureButton(134, 42, "Last", ArrowPicture(2, false));
+  FirstBtn = pictureButton(5, 41, "First", QIcon());
+  PriorBtn = pictureButton(48, 42, "Previous", QIcon());
+  NextBtn = pictureButton(91, 42, "Next", QIcon());
+  LastBtn = pictureButton(134, 42, "Last", QIcon());
+  DrawArrowPictures();
   const auto button = [this](int left, int width, const QString& caption) {
     auto* b = new QPushButton(caption, Panel1);
     b->setAutoDefault(false);
@@ -179,6 +181,22 @@ void TPrintpreview::UpdateScrollExtent() {
   const QRect box = PaintBox1->geometry();
   scrolled_->resize(std::max(view.width(), box.x() + box.width()),
                     std::max(view.height(), box.y() + box.height()));
+}
+
+void TPrintpreview::DrawArrowPictures() {
+  const bool onDark = palette().color(QPalette::Button).lightness() < 128;
+  FirstBtn->setIcon(ArrowPicture(2, true, onDark));
+  PriorBtn->setIcon(ArrowPicture(1, true, onDark));
+  NextBtn->setIcon(ArrowPicture(1, false, onDark));
+  LastBtn->setIcon(ArrowPicture(2, false, onDark));
+}
+
+void TPrintpreview::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // The desktop's colour scheme changed while the window exists.
+  const bool schemeChanged = event->type() == QEvent::PaletteChange ||
+                             event->type() == QEvent::ApplicationPaletteChange;
+  if (schemeChanged && FirstBtn != nullptr) DrawArrowPictures();
 }
 
 void TPrintpreview::resizeEvent(QResizeEvent* event) {

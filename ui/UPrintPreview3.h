@@ -95,12 +95,15 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
   // Shortcuts, mnemonics and accessible names (UPrintPreview3_keys.cpp).
   void CreateShortcuts();
+  // The arrow buttons' pictures, in colours that stand out from their face.
+  void DrawArrowPictures();
   void CreateDialogs();
   // Tool bar across the top, status line across the bottom, the scroll box
   // in between.

@@ -200,6 +200,12 @@ std::vector<TextSpot> PreviewTexts(TPrintpreview& preview) {
                               preview.PrintBtn, preview.SaveBtn, preview.LoadBtn, preview.Button6}) {
     spots.push_back({"button " + button->text().toStdString(), &preview, ButtonText(*button)});
   }
+  // The arrows of the picture buttons, all enabled on a middle page.
+  for (QPushButton* button : {preview.FirstBtn, preview.PriorBtn, preview.NextBtn, preview.LastBtn}) {
+    QRect icon(QPoint(0, 0), button->iconSize());
+    icon.moveCenter(button->rect().center());
+    spots.push_back({"arrows " + button->toolTip().toStdString(), &preview, InWindow(*button, icon)});
+  }
   return spots;
 }
 
@@ -250,7 +256,10 @@ struct Windows {
   // frame around a text is not the text.
   Windows() {
     preview.NewDocument();
+    preview.NewPage();
+    preview.NewPage();
     preview.ShowPreview();
+    preview.ShowPage(2);
     for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&dialog),
                             static_cast<QWidget*>(&preview)}) {
       window->show();

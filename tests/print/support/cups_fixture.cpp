@@ -120,6 +120,11 @@ CupsPdfQueue::CupsPdfQueue() : root_(folder_.Path()) {
   // once. cupsSetServer points a process that already asked elsewhere here.
   environment_.push_back(std::make_unique<EnvGuard>("CUPS_SERVER", socket_.c_str()));
   environment_.push_back(std::make_unique<EnvGuard>("CUPS_SERVERROOT", (root_ + "/etc").c_str()));
+  // lpoptions keeps a user's choices in ~/.cups/lpoptions, which every libcups
+  // client of that user reads for a queue of that name: another test program's
+  // scheduler, or the user's own programs. A home of this folder's keeps them
+  // apart.
+  environment_.push_back(std::make_unique<EnvGuard>("HOME", root_.c_str()));
   cupsSetServer(socket_.c_str());
 
   WriteConfiguration();

@@ -54,6 +54,12 @@ void CapacityBoxClick(ChartModel& chart) {
   }
 }
 
+void CheckChartableHeight(double height) {
+  if (height >= MaxChartDepth + 1.0) {
+    throw Error("Tank too high to chart: more than " + std::to_string(MaxChartDepth) + " inches");
+  }
+}
+
 void BuildChart(ChartModel& chart, int nominal, std::string_view parenText, double height,
                 double width, double length) {
   chart.TankLbl = std::string(parenText) + " (H:" + FormatOneDecimal(height) +
@@ -61,9 +67,7 @@ void BuildChart(ChartModel& chart, int nominal, std::string_view parenText, doub
   CapacityBoxClick(chart);
 
   const double radius = TankRadius(height, width);
-  if (height >= MaxChartDepth + 1.0) {
-    throw Error("Tank too high to chart: more than " + std::to_string(MaxChartDepth) + " inches");
-  }
+  CheckChartableHeight(height);
   const int rows = static_cast<int>(Truncate(height));
   const double full = GallonsAtDepth(rows, radius, height, width, length);
   if (full == 0) {

@@ -27,6 +27,9 @@ struct ChartModel {
 // high would only exhaust memory.
 inline constexpr int MaxChartDepth = 100000;
 
+// Throws Error when a tank of this height (inches) is too high to chart.
+void CheckChartableHeight(double height);
+
 // The chart grid as the main window designs it, in design pixels (120 per
 // inch): 3 columns of 100 pixels, rows of 24, one fixed column and two fixed
 // rows, Arial with a character height of 17.

@@ -1,6 +1,7 @@
 #include "tank/volume.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "text/error.h"
 
@@ -23,6 +24,62 @@ double CheckedSqrt(double value) {
   return std::sqrt(value);
 }
 
+// α − sin α. Near 0 the difference cancels almost every digit, so below 1 it
+// is summed from its series α³/3! − α⁵/5! + …; at 1 the term after α²¹/21!
+// is below the last bit.
+double AngleLessSine(double alpha) {
+  if (alpha >= 1) return alpha - std::sin(alpha);
+  double term = alpha * alpha * alpha / 6;
+  double sum = term;
+  for (int n = 4; n <= 20; n += 2) {
+    term *= -alpha * alpha / (n * (n + 1));
+    sum += term;
+  }
+  return sum;
+}
+
+// Area of a circle of radius r below a chord at height h, 0 <= h <= r, as
+// r² (α − sin α) / 2 with the central angle α = 4 asin(√(h / 2r)): both
+// stay accurate for a sliver, where the arc cosine of 1 − h / r loses them.
+double LowerSegmentArea(double r, double h) {
+  const double alpha = 4 * std::asin(std::sqrt(h / (2 * r)));
+  return r * r * AngleLessSine(alpha) / 2;
+}
+
+// SegmentGallons with the same failures, accurate also within a hair of the
+// bottom or top of the circle; above the centre it is the circle less the
+// empty sliver.
+double SliverSegmentGallons(double radius, double depth, double length) {
+  if (!(depth >= 0)) return 0;
+  const double share = CheckedDivide(depth, 2 * radius);  // of the diameter
+  if (!(share <= 1) || radius < 0) throw InvalidOpError();
+  // The whole circle in SegmentGallons' order of operations, so that both give
+  // the same bits for a full circle.
+  const double area = share <= 0.5 ? LowerSegmentArea(radius, depth)
+                                   : radius * radius * std::numbers::pi -
+                                         LowerSegmentArea(radius, 2 * radius - depth);
+  return area * length / CubicInchesPerGallon;
+}
+
+// The cross-sections' rules, with the segment of a circle filled to a depth
+// computed by `segment`; the full half circles always by SegmentGallons, so
+// both forms share them.
+template <class Segment>
+double TankGallons(double d, double radius, double height, double width, double length,
+                   Segment segment) {
+  if (height < width) {
+    return segment(radius, d, length) + StraightGallons(d, height, width, length);
+  }
+  if (d <= radius) return segment(radius, d, length);
+  if (d < height - radius) {
+    return SegmentGallons(radius, radius, length) +
+           StraightGallons(d - radius, height, width, length);
+  }
+  const double full = 2 * SegmentGallons(radius, radius, length) +
+                      StraightGallons(height - width, height, width, length);
+  return full - segment(radius, height - d, length);
+}
+
 }  // namespace
 
 double SegmentGallons(double radius, double depth, double length) {
@@ -40,18 +97,17 @@ double StraightGallons(double x, double height, double width, double length) {
 }
 
 double GallonsAtDepth(int depth, double radius, double height, double width, double length) {
-  const double d = depth;
-  if (height < width) {
-    return SegmentGallons(radius, d, length) + StraightGallons(d, height, width, length);
+  return TankGallons(depth, radius, height, width, length, SegmentGallons);
+}
+
+double GallonsAtDepth(double depth, double radius, double height, double width, double length) {
+  // Whole depths keep the chart's formula bit for bit; between them the
+  // segments are computed so that a sliver near the bottom or top of a circle
+  // keeps its accuracy (and the volume its order).
+  if (depth == std::trunc(depth)) {
+    return TankGallons(depth, radius, height, width, length, SegmentGallons);
   }
-  if (d <= radius) return SegmentGallons(radius, d, length);
-  if (d < height - radius) {
-    return SegmentGallons(radius, radius, length) +
-           StraightGallons(d - radius, height, width, length);
-  }
-  const double full = 2 * SegmentGallons(radius, radius, length) +
-                      StraightGallons(height - width, height, width, length);
-  return full - SegmentGallons(radius, height - d, length);
+  return TankGallons(depth, radius, height, width, length, SliverSegmentGallons);
 }
 
 double TankRadius(double height, double width) { return width <= height ? width / 2 : height / 2; }

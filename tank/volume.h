@@ -21,6 +21,14 @@ double StraightGallons(double x, double height, double width, double length);
 // oval above, round when equal. radius is half the smaller of the two.
 double GallonsAtDepth(int depth, double radius, double height, double width, double length);
 
+// The same at any depth in inches, fractional allowed; a whole depth gives the
+// same bits as the whole-inch form. Between whole depths the segments of the
+// circle stay accurate however thin, so that a hair from the bottom or the top
+// the volume still rises with the depth and stays within the full tank; what
+// rounding leaves is a few parts in 10^15 of the full volume. Outside
+// 0 <= depth <= height the arithmetic fails as SegmentGallons does.
+double GallonsAtDepth(double depth, double radius, double height, double width, double length);
+
 // Half the smaller of width and height, as the chart build computes it.
 double TankRadius(double height, double width);
 

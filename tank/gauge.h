@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "tank/description.h"  // TankValues
+#include "text/error.h"
+
+namespace kelvane {
+
+inline constexpr double LitresPerGallon = 3.785411784;  // exact, US gallon
+inline constexpr double CentimetresPerInch = 2.54;      // exact
+
+// Gallons (US) held at a depth in inches, fractional allowed, by the same
+// cross-section rules as the whole-inch chart (GallonsAtDepth): at every whole
+// inch it returns exactly GallonsAtDepth(d, ...) (same double bits). Depth
+// outside [0, height] throws Error.
+double GallonsAtDepthInches(const TankValues& tank, double depthInches);
+
+// The full volume: GallonsAtDepthInches(tank, tank.height).
+double FullGallons(const TankValues& tank);
+
+// The nominal scale of the whole-inch chart: label capacity / actual gallons at
+// the last whole inch (trunc(height)), exactly as BuildChart computes it.
+// Throws ZeroDivideError/InvalidOpError as BuildChart would (tank under 1 inch).
+double NominalScale(const TankValues& tank, int nominalCapacity);
+
+struct GaugeRow {
+  double depth;           // in the output unit: inches, or cm when metric
+  double actual;          // gallons, or litres when metric
+  double nominal;         // actual × NominalScale, same unit
+  double percentFull;     // 100 × actual gallons / FullGallons
+  double ullageActual;    // FullGallons − actual (output unit)
+  double ullageNominal;   // FullGallons × scale − nominal (output unit)
+};
+
+// The narrowest and widest step of a stepped chart, in inches.
+inline constexpr double MinGaugeStepInches = 1.0 / 16;
+inline constexpr double MaxGaugeStepInches = 12;
+
+// One row every `step` (inches, or cm when metric) from `step` up to the tank's
+// height. Row k stands at k × step, so no error accumulates; a height within
+// 1e-9 of a step of a whole multiple counts as that multiple, so steps such as
+// 0.2 cm reach it. With step 1 in inches the rows are exactly the whole-inch
+// chart's depths and figures (before rounding). Step must be within
+// [1/16, 12] inches (metric: [1/16 × 2.54, 12 × 2.54] cm), else throws
+// RangeError saying the allowed range. A tank too high for the whole-inch chart
+// throws Error as BuildChart does.
+std::vector<GaugeRow> SteppedChart(const TankValues& tank, int nominalCapacity, double step,
+                                   bool metric);
+
+// The same figures at a single depth (output unit in and out); a depth outside
+// [0, height] (in the unit) throws RangeError naming the allowed range.
+GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, bool metric);
+
+// The depth (output unit) at which the tank holds `volume` (gallons or litres;
+// actual, or nominal when `nominal` is true: nominal volume v means actual
+// v / scale), to 1e-9 inch on the model, by bisection on the non-decreasing
+// GallonsAtDepthInches. A volume below 0 or above full throws RangeError naming
+// the full volume in the unit ("... the tank holds 275.00 gal when full"); 0
+// gives depth 0, full gives the height.
+double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume, bool nominal,
+                      bool metric);
+
+// A value outside what the question allows: the tool reports it as a usage error.
+class RangeError : public Error {
+ public:
+  using Error::Error;
+};
+
+}  // namespace kelvane

@@ -41,6 +41,9 @@ class InputFile {
 // file too large for memory is an Error too, never an abort.
 std::vector<std::uint8_t> ReadInputFile(const std::string& path, std::size_t limit);
 
+// The name standard input goes by in the messages.
+inline constexpr const char* StandardInputName = "standard input";
+
 // Reads an open stream (standard input, a pipe) to its end, refusing it once
 // it passes `limit` bytes. `name` is what the messages call it.
 std::vector<std::uint8_t> ReadInputStream(int fd, const std::string& name, std::size_t limit);

@@ -104,6 +104,12 @@ OutputFile::OutputFile(const std::string& path) : name_(path) {
   }
 }
 
+OutputFile::OutputFile(int fd, const std::string& name) : name_(name), target_(name) {
+  IgnoreFileSizeSignal();
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) ThrowFileError("write", name, errno);
+}
+
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -142,9 +148,9 @@ void WriteOutputFile(const std::string& path, std::span<const std::uint8_t> byte
   file.Commit();
 }
 
-void CopyToOutputFile(const std::string& from, const std::string& path) {
-  const InputFile in(from);
-  OutputFile out(path);
+namespace {
+
+void CopyInto(const InputFile& in, const std::string& from, OutputFile& out) {
   std::vector<std::uint8_t> buffer(256 * 1024);
   for (;;) {
     const ssize_t got = ::read(in.Fd(), buffer.data(), buffer.size());
@@ -156,6 +162,26 @@ void CopyToOutputFile(const std::string& from, const std::string& path) {
     out.Write(std::span(buffer.data(), static_cast<std::size_t>(got)));
   }
   out.Commit();
+}
+
+}  // namespace
+
+void CopyToOutputFile(const std::string& from, const std::string& path) {
+  const InputFile in(from);  // a missing spool is named before the target is touched
+  OutputFile out(path);
+  CopyInto(in, from, out);
+}
+
+void WriteStandardOutput(std::span<const std::uint8_t> bytes) {
+  OutputFile out(STDOUT_FILENO, StandardOutputName);
+  out.Write(bytes);
+  out.Commit();
+}
+
+void CopyToStandardOutput(const std::string& from) {
+  const InputFile in(from);
+  OutputFile out(STDOUT_FILENO, StandardOutputName);
+  CopyInto(in, from, out);
 }
 
 }  // namespace kelvane

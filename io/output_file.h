@@ -23,6 +23,9 @@ namespace kelvane {
 class OutputFile {
  public:
   explicit OutputFile(const std::string& path);
+  // An open descriptor written in place (standard output in a pipe), under
+  // `name` in the messages; the descriptor itself stays open.
+  OutputFile(int fd, const std::string& name);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -47,6 +50,14 @@ void WriteOutputFile(const std::string& path, std::span<const std::uint8_t> byte
 // Copies the regular file `from` (a spool of our own) to `path` through an
 // OutputFile. Errors reading `from` name it; errors writing name `path`.
 void CopyToOutputFile(const std::string& from, const std::string& path);
+
+// The name standard output goes by in the messages.
+inline constexpr const char* StandardOutputName = "standard output";
+
+// Writes the bytes, or copies the regular file `from`, to standard output in
+// place, every write and the flush checked.
+void WriteStandardOutput(std::span<const std::uint8_t> bytes);
+void CopyToStandardOutput(const std::string& from);
 
 // Makes a write past the file-size limit (RLIMIT_FSIZE) fail with "File too
 // large" instead of killing the process with SIGXFSZ. Called by every writer;

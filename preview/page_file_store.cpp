@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gfx/metafile.h"
+#include "io/output_file.h"
 #include "preview/page_file.h"
 #include "preview/page_store.h"
 #include "print/current_printer.h"
@@ -12,11 +13,17 @@ namespace kelvane {
 
 void TPrintpreviewStore::SavePages(const std::string& name) {
   if (!PagesClosed) return;
+  // Everything that can fail without the file system fails before it is used.
+  WriteOutputFile(name, PageFileBytes());
+}
+
+std::vector<std::uint8_t> TPrintpreviewStore::PageFileBytes() const {
+  if (!PagesClosed) return {};
   std::vector<PageToSave> pages;
   for (int k = 1; k <= PageCount(); ++k) {
     pages.push_back({PageImage(k), PagePlaceable[static_cast<std::size_t>(k - 1)]});
   }
-  WritePageFile(name, pages);
+  return EncodePageFile(pages);
 }
 
 void TPrintpreviewStore::LoadPages(const std::string& name) {
@@ -28,7 +35,19 @@ void TPrintpreviewStore::LoadPages(const std::string& name) {
   // 3. and 4. The whole file is read and every picture played before the
   // document changes, so a bad file leaves the old pages, the shown page and
   // the status line as they were.
-  const std::vector<Metafile> pictures = ReadPageFile(name);
+  ReplaceByPictures(ReadPageFile(name), name);
+}
+
+void TPrintpreviewStore::LoadPagesFromBytes(std::span<const std::uint8_t> bytes,
+                                            const std::string& name) {
+  Printer& printer = CurrentPrinter();
+  if (printer.Printing()) printer.Abort();
+  if (!PagesClosed) return;
+  ReplaceByPictures(ParsePageFile(bytes, name), name);
+}
+
+void TPrintpreviewStore::ReplaceByPictures(const std::vector<Metafile>& pictures,
+                                           const std::string& name) {
   CheckPagePictures(pictures, name);
 
   // 5. Each picture drawn unscaled from the page's top-left corner: a page

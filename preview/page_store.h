@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +122,11 @@ class TPrintpreviewStore {
   // their own size and re-recorded for the current printer, and shows page 1.
   // An error leaves the document as it was.
   void LoadPages(const std::string& name);
+  // The same from a page file's bytes already read (standard input), named
+  // `name` in the messages.
+  void LoadPagesFromBytes(std::span<const std::uint8_t> bytes, const std::string& name);
+  // The bytes SavePages writes; nothing when the pages are open.
+  std::vector<std::uint8_t> PageFileBytes() const;
 
  protected:
   // Entry n - 1 belongs to page n in all three lists. A canvas entry is null
@@ -130,6 +137,10 @@ class TPrintpreviewStore {
   std::vector<bool> PagePlaceable;
 
  private:
+  // Loading's common steps once the file's pictures are in hand: each checked,
+  // then the document replaced by them and page 1 shown.
+  void ReplaceByPictures(const std::vector<Metafile>& pictures, const std::string& name);
+
   // Drops every canvas and picture, the last page first.
   void FreePages();
 

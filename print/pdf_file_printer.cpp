@@ -19,7 +19,11 @@ void PdfFilePrinter::EndDoc() {
 }
 
 void PdfFilePrinter::HandOver(PdfSpool& spool, const std::string&, int) {
-  CopyToOutputFile(spool.Path(), target_);
+  if (target_ == StandardOutputTarget) {
+    CopyToStandardOutput(spool.Path());
+  } else {
+    CopyToOutputFile(spool.Path(), target_);
+  }
 }
 
 }  // namespace kelvane

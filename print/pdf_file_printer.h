@@ -12,6 +12,10 @@ namespace kelvane {
 // job leaves the target as it was.
 class PdfFilePrinter : public SpoolPrinter {
  public:
+  // The target that stands for standard output (the command-line tool's
+  // "--pdf -"); the print dialog always gives a whole path.
+  static constexpr const char* StandardOutputTarget = "-";
+
   PdfFilePrinter(const PageGeometry& geometry, const std::string& target);
 
   std::string Name() const override { return "PDF file"; }

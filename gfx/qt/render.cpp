@@ -76,22 +76,26 @@ QImage RenderMetafile(const Metafile& picture, int width) {
   return image;
 }
 
-Metafile ReadMetafileFile(const std::string& path) {
-  std::vector<std::uint8_t> bytes = ReadInputFile(path, MaxMetafileBytes);
+Metafile MetafileFromBytes(std::vector<std::uint8_t> bytes) {
   if (LooksLikeEmf(bytes)) return Metafile::FromEmf(std::move(bytes));
   return Metafile::FromPlaceableWmf(std::move(bytes));
 }
 
-void WritePngFile(const QImage& image, const std::string& path) {
+Metafile ReadMetafileFile(const std::string& path) {
+  return MetafileFromBytes(ReadInputFile(path, MaxMetafileBytes));
+}
+
+std::vector<std::uint8_t> EncodePng(const QImage& image, const std::string& name) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "PNG");
-  if (!writer.write(image)) {
-    ThrowFileError("write", path, writer.errorString().toStdString());
-  }
-  WriteOutputFile(path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                                  static_cast<std::size_t>(png.size())));
+  if (!writer.write(image)) ThrowFileError("write", name, writer.errorString().toStdString());
+  return {png.begin(), png.end()};
+}
+
+void WritePngFile(const QImage& image, const std::string& path) {
+  WriteOutputFile(path, EncodePng(image, path));
 }
 
 }  // namespace kelvane

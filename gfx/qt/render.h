@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QImage>
 
@@ -32,6 +34,11 @@ QImage RenderMetafile(const Metafile& picture, int width);
 // Windows metafile. Throws Error naming the file when it cannot be read, and
 // Error("Metafile is not valid") when it holds neither kind.
 Metafile ReadMetafileFile(const std::string& path);
+// The same from bytes already read.
+Metafile MetafileFromBytes(std::vector<std::uint8_t> bytes);
+
+// The image as PNG bytes; `name` is the file the messages name.
+std::vector<std::uint8_t> EncodePng(const QImage& image, const std::string& name);
 
 // Encodes the image as PNG and writes it through an OutputFile, so that a
 // failed write leaves an old file as it was. Throws Error naming the file.

@@ -1,83 +1,111 @@
+// kelvane3-cli: the command line, parsed with CLI11 (subcommands with their
+// own help, options before or after the arguments, "--" to end them), and the
+// commands that build charts: chart, volume and depth.
 #include "app/cli.h"
 
-#include "app/cli_support.h"
+#include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <new>
+#include <optional>
 #include <ostream>
 
+#include <CLI/CLI.hpp>
 #include <QImage>
 
+#include "app/cli_output.h"
+#include "app/cli_support.h"
 #include "gfx/qt/gui_application.h"
 #include "gfx/qt/render.h"
+#include "io/input_file.h"
 #include "tank/chart.h"
+#include "tank/description.h"
+#include "tank/gauge.h"
 #include "text/convert.h"
-#include "text/error.h"
+#include "text/number_format.h"
+#include "text/number_settings.h"
+#include "text/rounding.h"
+
+#ifndef KELVANE_VERSION
+#define KELVANE_VERSION "unknown"
+#endif
 
 namespace kelvane {
 
 namespace {
 
-const char* const Usage =
-    "usage: kelvane3-cli chart DESCRIPTION [--columns both|actual|nominal] [--csv]\n"
-    "  DESCRIPTION  a tank description, e.g. \"42.5x26.5x65 (275 gal Vertical)\"\n"
-    "  --columns    the gallon columns to show (default both)\n"
-    "  --csv        depth_in,actual_gal,nominal_gal lines instead of the chart\n"
-    "       kelvane3-cli render FILE --png OUT.png [--width PX]\n"
-    "  FILE         an enhanced metafile (.emf) or a placeable Windows metafile (.wmf)\n"
-    "  --png        the PNG file to write the picture to, on white\n"
-    "  --width      the image width in pixels, 1 to 20000 (default the picture's own)\n"
-    "       kelvane3-cli pages DESCRIPTION -o OUT.stm [--columns both|actual|nominal]\n"
-    "                          [--printer NAME]\n"
-    "  records the chart's pages as \"Print chart\" does, for the printer named (a CUPS\n"
-    "  queue) or the current one, and saves them as a page file\n"
-    "       kelvane3-cli print FILE.stm [--printer NAME | --pdf OUT.pdf] [--from F --to T]\n"
-    "                          [--copies N]\n"
-    "  prints a page file: every page, or pages F to T, one sheet each\n"
-    "       kelvane3-cli render FILE.stm [--page N] --png OUT.png [--width PX] [--grid]\n"
-    "  draws a page of a page file as the preview shows it, with --grid its one-inch grid\n"
-    "       kelvane3-cli info FILE.stm\n"
-    "  the page count and each page's form, frame and reference device\n";
+constexpr const char* Program = "kelvane3-cli";
 
+// What the chart-building commands take.
 struct ChartOptions {
   std::string description;
-  bool actual = true;
-  bool nominal = true;
+  std::string columns = "both";
   bool csv = false;
+  bool json = false;
+  std::string step;  // empty: whole inches (or whole centimetres with --metric)
+  bool metric = false;
+  bool percent = false;
+  bool ullage = false;
+  bool nominal = false;              // depth: the volumes are nominal
+  std::vector<std::string> amounts;  // volume: depths; depth: volumes
 };
 
-ChartOptions ParseChartOptions(const std::vector<std::string>& args) {
-  ChartOptions options;
-  bool haveDescription = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--csv") {
-      options.csv = true;
-    } else if (arg == "--columns") {
-      if (i + 1 >= args.size()) throw UsageError{};
-      const std::string& which = args[++i];
-      if (which == "both") {
-        options.actual = options.nominal = true;
-      } else if (which == "actual") {
-        options.actual = true;
-        options.nominal = false;
-      } else if (which == "nominal") {
-        options.actual = false;
-        options.nominal = true;
-      } else {
-        throw UsageError{};
-      }
-    } else if (!haveDescription && (arg.empty() || arg[0] != '-' || arg.size() == 1)) {
-      options.description = arg;
-      haveDescription = true;
-    } else {
-      throw UsageError{};
+// A number as a person writes it on a command line: with a point (or the
+// user's separator), or a fraction "1/4". Nothing else.
+std::optional<double> ParseAmount(const std::string& text) {
+  const auto number = [](std::string_view part) -> std::optional<double> {
+    std::string plain(part);
+    std::replace(plain.begin(), plain.end(), CurrentNumberSettings().decimalSeparator, '.');
+    double value = 0;
+    const char* end = plain.data() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.data(), end, value);
+    if (error != std::errc() || stop != end || plain.empty() || !std::isfinite(value)) {
+      return std::nullopt;
     }
-  }
-  if (!haveDescription) throw UsageError{};
-  return options;
+    return value;
+  };
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return number(text);
+  const auto over = number(std::string_view(text).substr(0, slash));
+  const auto under = number(std::string_view(text).substr(slash + 1));
+  if (!over || !under || *under == 0) return std::nullopt;
+  return *over / *under;
 }
 
-void WriteChart(const ChartModel& chart, std::ostream& out) {
+double Amount(const std::string& text, const char* what) {
+  const std::optional<double> value = ParseAmount(text);
+  if (!value) throw UsageError(std::string(what) + " '" + text + "' is not a number");
+  return *value;
+}
+
+// The tank of a description, refused as the tank dialog would refuse it.
+struct Tank {
+  TankValues values;
+  int nominal;
+};
+
+Tank DecodeChecked(const std::string& description) {
+  CheckDescription(description);
+  TankValues values = DecodeTank(description);
+  const int nominal = NominalCapacity(values.paren);
+  return {std::move(values), nominal};
+}
+
+// The user's separator in a number with a point (the human output).
+std::string Local(std::string number) {
+  std::replace(number.begin(), number.end(), '.', CurrentNumberSettings().decimalSeparator);
+  return number;
+}
+
+// -- chart --------------------------------------------------------------------
+
+bool GaugeChart(const ChartOptions& o) {
+  return !o.step.empty() || o.metric || o.percent || o.ullage;
+}
+
+void WriteGridChart(const ChartModel& chart, std::ostream& out) {
   const StringGrid& grid = chart.TankGrid;
   out << chart.TankLbl << '\n';
   for (int row = 0; row < grid.RowCount(); ++row) {
@@ -89,108 +117,333 @@ void WriteChart(const ChartModel& chart, std::ostream& out) {
   }
 }
 
-// The grid's figures without their cell formats: the depth without its inch
-// mark, the gallons without their padding.
-void WriteCsv(const ChartModel& chart, std::ostream& out) {
+// The grid's figures without their cell formats, as programs read them.
+MachineTable GridTable(const ChartModel& chart) {
   const StringGrid& grid = chart.TankGrid;
-  out << "depth_in";
-  if (chart.ActualCol > 0) out << ",actual_gal";
-  if (chart.NominalCol > 0) out << ",nominal_gal";
-  out << '\n';
+  MachineTable table;
+  table.columns.push_back("depth_in");
+  if (chart.ActualCol > 0) table.columns.push_back("actual_gal");
+  if (chart.NominalCol > 0) table.columns.push_back("nominal_gal");
+  table.decimals.assign(table.columns.size(), 0);
   for (int row = grid.FixedRows; row < grid.RowCount(); ++row) {
-    std::string_view depth = grid.Cell(0, row);
-    depth.remove_suffix(1);
-    out << depth;
-    if (chart.ActualCol > 0) out << ',' << Trim(grid.Cell(chart.ActualCol, row));
-    if (chart.NominalCol > 0) out << ',' << Trim(grid.Cell(chart.NominalCol, row));
+    std::vector<double> values = {static_cast<double>(row - grid.FixedRows + 1)};
+    for (int col : {chart.ActualCol, chart.NominalCol}) {
+      if (col > 0) values.push_back(StrToInt(Trim(grid.Cell(col, row))));
+    }
+    table.rows.push_back(std::move(values));
+  }
+  return table;
+}
+
+// The stepped chart: the rows of SteppedChart with the columns asked for,
+// whole gallons (or litres) as the whole-inch chart rounds them.
+MachineTable GaugeTable(const ChartOptions& o, const std::vector<GaugeRow>& rows) {
+  const bool actual = o.columns != "nominal";
+  const bool nominal = o.columns != "actual";
+  const std::string volume = o.metric ? "_l" : "_gal";
+  MachineTable table;
+  table.columns.push_back(o.metric ? "depth_cm" : "depth_in");
+  table.decimals.push_back(-1);
+  const auto add = [&table](std::string name, int decimals) {
+    table.columns.push_back(std::move(name));
+    table.decimals.push_back(decimals);
+  };
+  if (actual) add("actual" + volume, 0);
+  if (nominal) add("nominal" + volume, 0);
+  if (o.percent) add("percent_full", 1);
+  if (o.ullage && actual) add("ullage_actual" + volume, 0);
+  if (o.ullage && nominal) add("ullage_nominal" + volume, 0);
+  for (const GaugeRow& r : rows) {
+    std::vector<double> values = {r.depth};
+    if (actual) values.push_back(RoundHalfEven(r.actual));
+    if (nominal) values.push_back(RoundHalfEven(r.nominal));
+    if (o.percent) values.push_back(r.percentFull);
+    if (o.ullage && actual) values.push_back(RoundHalfEven(r.ullageActual));
+    if (o.ullage && nominal) values.push_back(RoundHalfEven(r.ullageNominal));
+    table.rows.push_back(std::move(values));
+  }
+  return table;
+}
+
+// The stepped chart for a person: the label, two heading lines and a line a
+// row, tab-separated, in the user's decimal separator.
+void WriteGaugeChart(const ChartOptions& o, const std::string& label, const MachineTable& table,
+                     std::ostream& out) {
+  out << label << '\n';
+  std::vector<std::string> first, second;
+  for (const std::string& column : table.columns) {
+    if (column.rfind("depth", 0) == 0) {
+      first.push_back("Depth");
+      second.push_back(o.metric ? "in cm" : "in inches");
+    } else if (column == "percent_full") {
+      first.push_back("Percent");
+      second.push_back("full");
+    } else {
+      const bool ullage = column.rfind("ullage", 0) == 0;
+      const bool actual = column.find("actual") != std::string::npos;
+      first.push_back(std::string(ullage ? "Room " : "") + (actual ? "\"Actual\"" : "\"Nominal\""));
+      second.push_back(o.metric ? "Litres" : "Gallons");
+    }
+  }
+  for (const auto* line : {&first, &second}) {
+    for (std::size_t c = 0; c < line->size(); ++c) out << (c ? "\t" : "") << (*line)[c];
+    out << '\n';
+  }
+  for (const std::vector<double>& row : table.rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string& column = table.columns[c];
+      if (c > 0) out << '\t';
+      if (column.rfind("depth", 0) == 0) {
+        out << FloatToStr(row[c]) << (o.metric ? " cm" : "\"");
+      } else if (column == "percent_full") {
+        out << FormatOneDecimal(row[c]) << '%';
+      } else {
+        out << FormatGallonCell(static_cast<std::int64_t>(row[c]));
+      }
+    }
     out << '\n';
   }
 }
 
-struct RenderOptions {
-  std::string file;
-  std::string png;
-  int width = 0;  // 0: the picture's own
-};
-
-RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
-  RenderOptions options;
-  bool haveFile = false;
-  bool havePng = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--png" || arg == "--width") {
-      if (i + 1 >= args.size()) throw UsageError{};
-      const std::string& value = args[++i];
-      if (arg == "--png") {
-        if (value.empty()) throw UsageError{};
-        options.png = value;
-        havePng = true;
-      } else {
-        options.width = ParseCount(value, MaxRenderWidth);
-      }
-    } else if (!haveFile && !arg.empty() && (arg[0] != '-' || arg.size() == 1)) {
-      options.file = arg;
-      haveFile = true;
+int RunChart(const ChartOptions& o, std::ostream& out) {
+  const Tank tank = DecodeChecked(o.description);
+  if (!GaugeChart(o)) {
+    // The whole-inch chart exactly as the main window builds it.
+    ChartModel chart;
+    chart.ActualBox = o.columns != "nominal";
+    chart.ScaledBox = o.columns != "actual";
+    WriteDepthHeadings(chart.TankGrid);
+    CapacityBoxClick(chart);
+    ChartTank(chart, o.description);
+    if (o.csv) {
+      WriteCsv(GridTable(chart), out);
+    } else if (o.json) {
+      WriteJson(GridTable(chart), out);
     } else {
-      throw UsageError{};
+      WriteGridChart(chart, out);
+    }
+    return 0;
+  }
+  const double step = o.step.empty() ? 1.0 : Amount(o.step, "--step");
+  const std::vector<GaugeRow> rows = SteppedChart(tank.values, tank.nominal, step, o.metric);
+  const MachineTable table = GaugeTable(o, rows);
+  if (o.csv) {
+    WriteCsv(table, out);
+  } else if (o.json) {
+    WriteJson(table, out);
+  } else {
+    ChartModel chart;  // the label as the chart writes it
+    BuildChart(chart, tank.nominal, tank.values.paren, tank.values.height, tank.values.width,
+               tank.values.length);
+    WriteGaugeChart(o, chart.TankLbl, table, out);
+  }
+  return 0;
+}
+
+// -- volume and depth ---------------------------------------------------------
+
+void WriteAnswers(const ChartOptions& o, const MachineTable& table, std::ostream& out) {
+  if (o.csv) {
+    WriteCsv(table, out);
+  } else if (o.json) {
+    WriteJson(table, out);
+  } else {
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      out << (c ? "\t" : "") << table.columns[c];
+    }
+    out << '\n';
+    for (const std::vector<double>& row : table.rows) {
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        out << (c ? "\t" : "") << Local(MachineNumber(row[c], table.decimals[c]));
+      }
+      out << '\n';
     }
   }
-  if (!haveFile || !havePng) throw UsageError{};
-  return options;
 }
 
-int RunRender(const RenderOptions& options) {
-  const Metafile picture = ReadMetafileFile(options.file);
-  const int width = options.width > 0 ? options.width : NaturalRenderWidth(picture);
-  // Only here: the chart command starts no Qt at all.
-  EnsureGuiApplication();
-  const QImage image = RenderMetafile(picture, width);
-  WritePngFile(image, options.png);
-  return 0;
-}
-
-int RunChart(const ChartOptions& options, std::ostream& out) {
-  CheckDescription(options.description);
-  ChartModel chart;
-  chart.ActualBox = options.actual;
-  chart.ScaledBox = options.nominal;
-  WriteDepthHeadings(chart.TankGrid);
-  CapacityBoxClick(chart);
-  ChartTank(chart, options.description);
-  if (options.csv) {
-    WriteCsv(chart, out);
-  } else {
-    WriteChart(chart, out);
+int RunVolume(const ChartOptions& o, std::ostream& out) {
+  const Tank tank = DecodeChecked(o.description);
+  const std::string unit = o.metric ? "_l" : "_gal";
+  MachineTable table{{o.metric ? "depth_cm" : "depth_in", "actual" + unit, "nominal" + unit},
+                     {},
+                     {-1, 2, 2}};
+  for (const std::string& text : o.amounts) {
+    const double depth = Amount(text, "depth");
+    const GaugeRow row = RowAtDepth(tank.values, tank.nominal, depth, o.metric);
+    table.rows.push_back({depth, row.actual, row.nominal});
   }
+  WriteAnswers(o, table, out);
   return 0;
+}
+
+int RunDepth(const ChartOptions& o, std::ostream& out) {
+  const Tank tank = DecodeChecked(o.description);
+  MachineTable table{{o.metric ? "volume_l" : "volume_gal", o.metric ? "depth_cm" : "depth_in"},
+                     {},
+                     {-1, 2}};
+  for (const std::string& text : o.amounts) {
+    const double volume = Amount(text, "volume");
+    table.rows.push_back(
+        {volume, DepthForVolume(tank.values, tank.nominal, volume, o.nominal, o.metric)});
+  }
+  WriteAnswers(o, table, out);
+  return 0;
+}
+
+// -- render of a metafile -----------------------------------------------------
+
+int RunRender(const PageOptions& options) {
+  const Metafile picture =
+      options.file == StandardStream
+          ? MetafileFromBytes(ReadInputStream(STDIN_FILENO, StandardInputName, MaxMetafileBytes))
+          : ReadMetafileFile(options.file);
+  const int width = options.width > 0 ? options.width : NaturalRenderWidth(picture);
+  // Only here: the chart commands start no Qt at all.
+  EnsureGuiApplication();
+  WritePng(RenderMetafile(picture, width), options.png);
+  return 0;
+}
+
+// A render command line names a page file: --page or --grid given, or a file
+// name ending in ".stm".
+bool IsPageRender(const CLI::App& render, const PageOptions& options) {
+  const std::string& file = options.file;
+  return render.count("--page") > 0 || options.grid ||
+         (file.size() > 4 && file.compare(file.size() - 4, 4, ".stm") == 0);
+}
+
+// -- the command line ---------------------------------------------------------
+
+const char* const Description =
+    "Tank capacity charts, page files and printing from the command line.\n"
+    "A tank DESCRIPTION is height, width and length in inches joined by x, then in\n"
+    "parentheses the nominal capacity in whole gallons, 'gal' and a shape word:\n"
+    "\"42.5x26.5x65 (275 gal Vertical)\". A FILE of '-' is standard input or output.";
+
+void AddColumns(CLI::App& command, std::string& columns) {
+  command.add_option("--columns", columns, "the gallon columns to show")
+      ->check(CLI::IsMember({"both", "actual", "nominal"}))
+      ->default_str("both");
+}
+
+void AddMachineOutput(CLI::App& command, ChartOptions& o) {
+  auto* csv = command.add_flag("--csv", o.csv, "CSV with a header line, numbers with a point");
+  auto* json = command.add_flag("--json", o.json, "one JSON array of objects, numbers with a point");
+  csv->excludes(json);
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app(Description, Program);
+  app.set_version_flag("--version", std::string(Program) + " " + KELVANE_VERSION);
+  app.require_subcommand(1);
+  app.footer("Exit status: 0 done, 1 the work failed, 2 a usage error.\n"
+             "See kelvane3-cli(1) for every option.");
+
+  ChartOptions chart, volume, depth;
+  PageOptions render, pages, print, info;
+
+  auto* chartCmd = app.add_subcommand("chart", "the capacity chart of a tank, a row per step");
+  chartCmd->add_option("DESCRIPTION", chart.description, "the tank")->required();
+  AddColumns(*chartCmd, chart.columns);
+  AddMachineOutput(*chartCmd, chart);
+  chartCmd->add_option("--step", chart.step,
+                       "rows every S inches (cm with --metric), 1/16 to 12 inches, as 0.25 or 1/4");
+  chartCmd->add_flag("--metric", chart.metric, "depth in centimetres, volumes in litres");
+  chartCmd->add_flag("--percent", chart.percent, "add the percent full of the actual volume");
+  chartCmd->add_flag("--ullage", chart.ullage, "add the room left to fill, actual and nominal");
+
+  auto* volumeCmd = app.add_subcommand("volume", "actual and nominal volume at given depths");
+  volumeCmd->add_option("DESCRIPTION", volume.description, "the tank")->required();
+  volumeCmd->add_option("DEPTH", volume.amounts, "depths in inches (cm with --metric)")
+      ->required();
+  volumeCmd->add_flag("--metric", volume.metric, "depths in centimetres, volumes in litres");
+  AddMachineOutput(*volumeCmd, volume);
+
+  auto* depthCmd = app.add_subcommand("depth", "the depth at which the tank holds a volume");
+  depthCmd->add_option("DESCRIPTION", depth.description, "the tank")->required();
+  depthCmd->add_option("VOLUME", depth.amounts, "volumes in gallons (litres with --metric)")
+      ->required();
+  depthCmd->add_flag("--nominal", depth.nominal, "the volumes are nominal, not actual");
+  depthCmd->add_flag("--metric", depth.metric, "volumes in litres, depths in centimetres");
+  AddMachineOutput(*depthCmd, depth);
+
+  auto* renderCmd = app.add_subcommand(
+      "render", "draw a metafile (.emf, .wmf) or a page of a page file (.stm) as PNG");
+  renderCmd->add_option("FILE", render.file, "the picture or page file")->required();
+  renderCmd->add_option("--png", render.png, "the PNG file to write")->required();
+  renderCmd->add_option("--width", render.width, "the image width in pixels")
+      ->check(CLI::Range(1, MaxRenderWidth));
+  renderCmd->add_option("--page", render.page, "the page of a page file (default 1)")
+      ->check(CLI::Range(1, 1 << 30));
+  renderCmd->add_flag("--grid", render.grid, "with the preview's one-inch grid and outlines");
+
+  auto* pagesCmd = app.add_subcommand(
+      "pages", "record a tank's chart on printer pages, as Print chart does, into a page file");
+  pagesCmd->add_option("DESCRIPTION", pages.description, "the tank")->required();
+  pagesCmd->add_option("-o,--output", pages.file, "the page file to write")->required();
+  AddColumns(*pagesCmd, pages.columns);
+  pagesCmd->add_option("--printer", pages.printer, "the CUPS queue to lay the pages out for");
+
+  auto* printCmd = app.add_subcommand("print", "print a page file: every page, or pages F to T");
+  printCmd->add_option("FILE", print.file, "the page file")->required();
+  auto* printer = printCmd->add_option("--printer", print.printer, "a CUPS queue");
+  auto* pdf = printCmd->add_option("--pdf", print.pdf, "a PDF file to print into");
+  printer->excludes(pdf);
+  auto* from = printCmd->add_option("--from", print.from, "the first page of the range")
+                   ->check(CLI::Range(1, 1 << 30));
+  auto* to = printCmd->add_option("--to", print.to, "the last page of the range")
+                 ->check(CLI::Range(1, 1 << 30));
+  from->needs(to);
+  to->needs(from);
+  printCmd->add_option("--copies", print.copies, "the number of copies")->check(CLI::Range(1, 999));
+
+  auto* infoCmd = app.add_subcommand("info", "the pages of a page file, each checked as Load does");
+  infoCmd->add_option("FILE", info.file, "the page file")->required();
+
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    command->footer("Exit status: 0 done, 1 the work failed, 2 a usage error.");
+  }
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
-    if (args.empty()) throw UsageError{};
-    if (args[0] == "chart") return RunChart(ParseChartOptions(args), out);
-    if (args[0] == "render") {
-      return IsPageRender(args) ? RunRenderPage(args) : RunRender(ParseRenderOptions(args));
-    }
-    if (args[0] == "pages") return RunPages(args, out);
-    if (args[0] == "print") return RunPrint(args, out, err);
-    if (args[0] == "info") return RunInfo(args, out);
-    if (args[0] == "--help" || args[0] == "-h") {
-      out << Usage;
-      return 0;
-    }
-    throw UsageError{};
-  } catch (const UsageError&) {
-    err << Usage;
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    const auto used = app.get_subcommands();
+    out << (used.empty() ? app.help() : used.front()->help(Program));
+    return 0;
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << '\n';
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    const auto used = app.get_subcommands();
+    err << Program << ": " << error.what() << '\n'
+        << "Try '" << Program << (used.empty() ? "" : " " + used.front()->get_name())
+        << " --help' for more information.\n";
+    return 2;
+  }
+
+  try {
+    if (*chartCmd) return RunChart(chart, out);
+    if (*volumeCmd) return RunVolume(volume, out);
+    if (*depthCmd) return RunDepth(depth, out);
+    if (*renderCmd) return IsPageRender(*renderCmd, render) ? RunRenderPage(render) : RunRender(render);
+    if (*pagesCmd) return RunPages(pages, out);
+    if (*printCmd) return RunPrint(print, out, err);
+    if (*infoCmd) return RunInfo(info, out);
+    return 2;
+  } catch (const UsageError& error) {
+    err << Program << ": " << error.what() << '\n';
+    return 2;
+  } catch (const RangeError& error) {
+    err << Program << ": " << error.what() << '\n';
     return 2;
   } catch (const Error& error) {
-    err << error.what() << '\n';
+    err << Program << ": " << error.what() << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
-    err << "Not enough memory\n";
+    err << Program << ": not enough memory\n";
     return 1;
   }
 }

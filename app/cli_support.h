@@ -4,27 +4,48 @@
 #include <string>
 #include <vector>
 
+#include "text/error.h"
+
 namespace kelvane {
 
-// Shared by the commands of kelvane3-cli: a command line that does not parse.
-struct UsageError {};
+// Shared by the commands of kelvane3-cli: a command line that asks for
+// something the tool cannot do (a page range backwards, a step outside the
+// tank); its message says what is allowed. Exit status 2.
+class UsageError : public Error {
+ public:
+  using Error::Error;
+};
 
-// A whole decimal number from 1 to max; anything else is a usage error.
-int ParseCount(const std::string& text, int max);
+// The file argument that stands for standard input or output.
+inline constexpr const char* StandardStream = "-";
 
 // Refuses a description whose dimensions or nominal capacity the tank dialog
 // would refuse, with the dialog's message ("Invalide number for Width").
 // Conversion errors propagate as the chart's own.
 void CheckDescription(const std::string& description);
 
-// The page-file commands (app/cli_pages.cpp); args[0] is the command.
-int RunPages(const std::vector<std::string>& args, std::ostream& out);
-int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunRenderPage(const std::vector<std::string>& args);
-int RunInfo(const std::vector<std::string>& args, std::ostream& out);
+// What the page-file commands take, as the command line gives it.
+struct PageOptions {
+  std::string file;         // the page file read (print, render, info) or written (pages)
+  std::string description;  // the tank (pages)
+  std::string printer;      // --printer: a CUPS queue
+  std::string pdf;          // --pdf: a PDF file to print to, "-" standard output
+  std::string columns = "both";
+  int from = 0;             // --from, --to: 0 for all pages
+  int to = 0;
+  int copies = 1;
+  int page = 1;             // --page
+  int width = 0;            // --width: 0 for the picture's own, or the sheet at 96 dpi
+  bool grid = false;
+  std::string png;          // --png, "-" standard output
+};
 
-// Whether a render command line names a page file: --page or --grid given,
-// or a file name ending in ".stm".
-bool IsPageRender(const std::vector<std::string>& args);
+// The page-file commands (app/cli_pages.cpp). Progress and notes go to err.
+int RunPages(const PageOptions& options, std::ostream& out);
+int RunPrint(const PageOptions& options, std::ostream& out, std::ostream& err);
+int RunRenderPage(const PageOptions& options);
+int RunInfo(const PageOptions& options, std::ostream& out);
+// The page file named, or standard input for "-", read whole.
+std::vector<std::uint8_t> ReadPageFileBytes(const std::string& file);
 
 }  // namespace kelvane

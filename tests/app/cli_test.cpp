@@ -79,7 +79,7 @@ TEST(CliChart, ReportsErrorsWithStatusOne) {
     SCOPED_TRACE(c.description);
     const CliRun run = Cli({"chart", c.description});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.err, std::string("kelvane3-cli: ") + c.message);
     EXPECT_EQ(run.out, "");
   }
 }
@@ -97,7 +97,9 @@ TEST(CliChart, RefusesBadUsageWithStatusTwo) {
   for (const auto& args : cases) {
     const CliRun run = Cli(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("usage: kelvane3-cli chart"), std::string::npos);
+    EXPECT_EQ(run.err.rfind("kelvane3-cli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("--help' for more information"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
   }
 }
 
@@ -177,7 +179,7 @@ TEST(CliRender, ReportsErrorsWithStatusOne) {
     SCOPED_TRACE(c.name);
     const CliRun run = Cli({"render", c.file, "--png", c.png});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.err, "kelvane3-cli: " + c.message);
   }
 }
 
@@ -199,7 +201,7 @@ TEST(CliRender, RefusesBadUsageWithStatusTwo) {
   for (const auto& args : cases) {
     const CliRun run = Cli(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("kelvane3-cli render FILE --png OUT.png"), std::string::npos);
+    EXPECT_NE(run.err.find("Try 'kelvane3-cli render --help'"), std::string::npos) << run.err;
   }
 }
 

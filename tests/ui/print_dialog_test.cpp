@@ -71,7 +71,9 @@ TEST_F(PrintDialogTest, StartsOnThePrinterThePagesWereLaidOutFor) {
     SetCurrentPrinter(c.make());
     const Shown shown = ShownByThePrintDialog();
     EXPECT_EQ(shown.printer, c.shown.printer);
-    if (!c.shown.file.empty()) EXPECT_EQ(shown.file, c.shown.file);
+    if (!c.shown.file.empty()) {
+      EXPECT_EQ(shown.file, c.shown.file);
+    }
   }
   SetCurrentPrinter(nullptr);
 }

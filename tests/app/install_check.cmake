@@ -10,7 +10,9 @@ endif()
 
 foreach(file bin/kelvane3 bin/kelvane3-cli share/applications/kelvane3.desktop
              share/icons/hicolor/scalable/apps/kelvane3.svg
-             share/icons/hicolor/256x256/apps/kelvane3.png)
+             share/icons/hicolor/256x256/apps/kelvane3.png
+             share/man/man1/kelvane3.1 share/man/man1/kelvane3-cli.1
+             share/bash-completion/completions/kelvane3-cli)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -36,4 +38,12 @@ execute_process(COMMAND "${VALIDATE}" "${entry}" RESULT_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "")
   message(FATAL_ERROR "desktop-file-validate: ${out}")
+endif()
+
+# The completion script loads in bash and completes the subcommands.
+execute_process(
+  COMMAND bash -c "source '${PREFIX}/share/bash-completion/completions/kelvane3-cli' && COMP_WORDS=(kelvane3-cli vo) COMP_CWORD=1 && _kelvane3_cli && echo \"\${COMPREPLY[*]}\""
+  RESULT_VARIABLE status OUTPUT_VARIABLE completed ERROR_VARIABLE completed)
+if(NOT status EQUAL 0 OR NOT completed STREQUAL "volume\n")
+  message(FATAL_ERROR "bash completion of 'vo': ${completed}")
 endif()

@@ -74,9 +74,15 @@ std::optional<double> ParseAmount(const std::string& text) {
   return *over / *under;
 }
 
-double Amount(const std::string& text, const char* what) {
+// The number, or a usage error that says what is allowed ("it must be from 0
+// to 48 in").
+double Amount(const std::string& text, const char* what, double low, double high,
+              const char* unit) {
   const std::optional<double> value = ParseAmount(text);
-  if (!value) throw UsageError(std::string(what) + " '" + text + "' is not a number");
+  if (!value) {
+    throw UsageError(std::string(what) + " '" + text + "' is not a number: it must be from " +
+                     MachineNumber(low, -1) + " to " + MachineNumber(high, -1) + " " + unit);
+  }
   return *value;
 }
 
@@ -224,7 +230,10 @@ int RunChart(const ChartOptions& o, std::ostream& out) {
     }
     return 0;
   }
-  const double step = o.step.empty() ? 1.0 : Amount(o.step, "--step");
+  const double perInch = o.metric ? CentimetresPerInch : 1.0;
+  const double step = o.step.empty() ? 1.0
+                                     : Amount(o.step, "--step", MinGaugeStepInches * perInch,
+                                              MaxGaugeStepInches * perInch, o.metric ? "cm" : "in");
   const std::vector<GaugeRow> rows = SteppedChart(tank.values, tank.nominal, step, o.metric);
   const MachineTable table = GaugeTable(o, rows);
   if (o.csv) {
@@ -268,7 +277,8 @@ int RunVolume(const ChartOptions& o, std::ostream& out) {
                      {},
                      {-1, 2, 2}};
   for (const std::string& text : o.amounts) {
-    const double depth = Amount(text, "depth");
+    const double depth = Amount(text, "depth", 0, tank.values.height * (o.metric ? CentimetresPerInch : 1),
+                                o.metric ? "cm" : "in");
     const GaugeRow row = RowAtDepth(tank.values, tank.nominal, depth, o.metric);
     table.rows.push_back({depth, row.actual, row.nominal});
   }
@@ -282,7 +292,9 @@ int RunDepth(const ChartOptions& o, std::ostream& out) {
                      {},
                      {-1, 2}};
   for (const std::string& text : o.amounts) {
-    const double volume = Amount(text, "volume");
+    const double full = FullGallons(tank.values) * (o.nominal ? NominalScale(tank.values, tank.nominal) : 1) *
+                        (o.metric ? LitresPerGallon : 1);
+    const double volume = Amount(text, "volume", 0, std::round(full * 100) / 100, o.metric ? "L" : "gal");
     table.rows.push_back(
         {volume, DepthForVolume(tank.values, tank.nominal, volume, o.nominal, o.metric)});
   }

@@ -18,6 +18,7 @@
 #include "gfx/qt/render.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "preview/chart_pages.h"
 #include "preview/page_file.h"
 #include "preview/page_store.h"
 #include "preview/preview_page.h"
@@ -27,8 +28,6 @@
 #include "tank/chart.h"
 #include "tank/description.h"
 #include "text/error.h"
-#include "ui/chart_print_job.h"
-#include "ui/design_layout.h"
 
 namespace kelvane {
 
@@ -102,10 +101,8 @@ int RunPages(const PageOptions& options, std::ostream& out) {
   ChoosePrinter(options);
   // The label's font as the main window makes it, at the design scale.
   EnsureGuiApplication();
-  const DesignLayout layout(1.0);
   CliStore store;
-  RecordChartPages(store, chart.TankLbl, PageFontOf(layout.Font(20, true), layout.Scale()),
-                   chart.TankGrid);
+  RecordChartPages(store, chart.TankLbl, DesignChartLabelFont(), chart.TankGrid);
   store.ClosePages();
   if (options.file == StandardStream) {
     // The page file is the output: no word of ours goes with it.

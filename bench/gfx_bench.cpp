@@ -5,9 +5,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "gfx/emf_recorder.h"
+#include "metafile/emf_recorder.h"
 #include "gfx/qt/gui_application.h"
 #include "gfx/qt/painter_canvas.h"
+#include "metafile/picture_drawing.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void PlayPageOnImage(benchmark::State& state) {
     image.fill(Qt::white);
     QPainter painter(&image);
     PainterCanvas canvas(painter);
-    canvas.StretchDraw({0, 0, image.width(), image.height()}, page);
+    StretchDrawPicture(canvas, {0, 0, image.width(), image.height()}, page);
     benchmark::DoNotOptimize(image.constBits());
   }
 }

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "gfx/emf_recorder.h"
-#include "gfx/metafile.h"
+#include "metafile/emf_recorder.h"
+#include "metafile/metafile.h"
 #include "gfx/qt/gui_application.h"
 #include "preview/page_store.h"
 #include "print/current_printer.h"
 #include "print/pdf_file_printer.h"
+#include "metafile/picture_drawing.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void HundredPagesToPdf(benchmark::State& state) {
     printer.BeginDoc();
     for (int i = 0; i < 100; ++i) {
       if (i > 0) printer.NewPage();
-      printer.SheetCanvas().StretchDraw(sheet, page);
+      StretchDrawPicture(printer.SheetCanvas(), sheet, page);
     }
     printer.EndDoc();
   }

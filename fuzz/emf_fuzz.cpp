@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "gfx/emf_player.h"
-#include "gfx/metafile.h"
+#include "metafile/emf_player.h"
+#include "metafile/metafile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvane;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gfx/jpeg.h"
+#include "image/jpeg.h"
 #include "text/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

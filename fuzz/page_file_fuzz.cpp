@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "gfx/emf_recorder.h"
-#include "gfx/metafile.h"
+#include "metafile/emf_recorder.h"
+#include "metafile/metafile.h"
 #include "gfx/reference_device.h"
 #include "preview/page_file.h"
+#include "metafile/picture_drawing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvane;
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReferenceDevice printer = ReferenceDevice::FromPixels(600, 600, {4900, 6400});
     for (const Metafile& picture : pictures) {
       EmfRecorder page(printer);
-      page.Draw({0, 0}, picture);
+      DrawPicture(page, {0, 0}, picture);
       recorded.push_back(page.Release());
     }
     for (std::size_t i = 0; i < recorded.size(); ++i) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "gfx/metafile.h"
-#include "gfx/wmf.h"
-#include "gfx/wmf_writer.h"
+#include "metafile/metafile.h"
+#include "metafile/wmf.h"
+#include "metafile/wmf_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvane;

@@ -1,9 +1,6 @@
 #include "gfx/canvas.h"
 
-#include "gfx/emf_player.h"
 #include "gfx/font_metrics.h"
-#include "gfx/metafile.h"
-#include "gfx/wmf.h"
 
 namespace kelvane {
 
@@ -51,18 +48,4 @@ void Canvas::TextRect(const Rect& clip, Point p, std::string_view text) {
   }
   DrawText(run);
 }
-
-void Canvas::Draw(Point p, const Metafile& picture) {
-  const Size size = picture.OwnSize();
-  StretchDraw({p.x, p.y, p.x + size.cx, p.y + size.cy}, picture);
-}
-
-void Canvas::StretchDraw(const Rect& dest, const Metafile& picture) {
-  if (picture.Enhanced()) {
-    PlayEmf(picture, *this, dest);
-  } else {
-    PlayWmf(picture, *this, dest);
-  }
-}
-
 }  // namespace kelvane

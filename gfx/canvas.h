@@ -12,7 +12,6 @@
 
 namespace kelvane {
 
-class Metafile;
 
 enum class FillMode { Alternate, Winding };
 
@@ -78,11 +77,6 @@ class Canvas {
   // Limits drawing to the union of the rectangles; an empty list (the start)
   // removes the limit.
   virtual void SetClip(std::span<const Rect> region) = 0;
-
-  // A picture at its own size with its top-left corner at p, and stretched over
-  // a rectangle. Both play the picture's records onto this canvas.
-  void Draw(Point p, const Metafile& picture);
-  void StretchDraw(const Rect& dest, const Metafile& picture);
 
  private:
   Point penPos_;

@@ -4,11 +4,12 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
-#include "gfx/wmf.h"
+#include "metafile/wmf.h"
 #include "io/file_error.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
 #include "text/error.h"
+#include "metafile/picture_drawing.h"
 
 namespace kelvane {
 
@@ -139,7 +140,7 @@ void CheckPagePictures(std::span<const Metafile> pictures, const std::string& na
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     DiscardingCanvas canvas;
     try {
-      canvas.Draw({0, 0}, pictures[i]);
+      DrawPicture(canvas, {0, 0}, pictures[i]);
     } catch (const Error&) {
       InvalidPage(static_cast<long long>(i) + 1, name, "has a record that cannot be drawn");
     }

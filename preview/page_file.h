@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 
 namespace kelvane {
 

@@ -2,12 +2,13 @@
 // file in their place.
 #include <vector>
 
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 #include "io/output_file.h"
 #include "preview/page_file.h"
 #include "preview/page_store.h"
 #include "print/current_printer.h"
 #include "print/printer.h"
+#include "metafile/picture_drawing.h"
 
 namespace kelvane {
 
@@ -56,7 +57,7 @@ void TPrintpreviewStore::ReplaceByPictures(const std::vector<Metafile>& pictures
   const int count = static_cast<int>(pictures.size());
   for (int k = 1; k <= count; ++k) {
     const Metafile& picture = pictures[static_cast<std::size_t>(k - 1)];
-    PageCanvas(k)->Draw({0, 0}, picture);
+    DrawPicture(*PageCanvas(k), {0, 0}, picture);
     PagePlaceable[static_cast<std::size_t>(k - 1)] = !picture.Enhanced();
     if (k < count) NewPage();
   }

@@ -9,6 +9,7 @@
 #include "preview/page_store.h"
 #include "print/current_printer.h"
 #include "print/printer.h"
+#include "metafile/picture_drawing.h"
 
 namespace kelvane {
 
@@ -25,7 +26,8 @@ std::string Progress(int page, int count) {
 // printer is scaled to fit. A page left without a picture gives a blank sheet.
 void StretchPage(Printer& printer, const Metafile* picture) {
   if (!picture) return;
-  printer.SheetCanvas().StretchDraw({0, 0, printer.PageWidth(), printer.PageHeight()}, *picture);
+  StretchDrawPicture(printer.SheetCanvas(),
+                     {0, 0, printer.PageWidth(), printer.PageHeight()}, *picture);
 }
 
 }  // namespace

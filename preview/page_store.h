@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "gfx/canvas.h"
-#include "gfx/emf_recorder.h"
+#include "metafile/emf_recorder.h"
 #include "gfx/font.h"
 #include "gfx/geometry.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 
 namespace kelvane {
 

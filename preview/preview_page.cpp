@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 #include "preview/page_store.h"
 #include "print/current_printer.h"
 #include "text/error.h"
+#include "metafile/picture_drawing.h"
 
 namespace kelvane {
 
@@ -66,7 +67,7 @@ void DrawPreviewPage(const TPrintpreviewStore& store, int n, Canvas& canvas, Siz
   }
 
   if (const Metafile* picture = store.PageImage(n)) {
-    canvas.StretchDraw({0, 0, width, height}, *picture);
+    StretchDrawPicture(canvas, {0, 0, width, height}, *picture);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/emf_recorder.h"
-#include "gfx/metafile.h"
+#include "metafile/emf_recorder.h"
+#include "metafile/metafile.h"
 #include "print/printer.h"
 
 namespace kelvane {

@@ -15,10 +15,10 @@
 #include <QResizeEvent>
 #include <QUrl>
 
-#include "gfx/jpeg.h"
+#include "image/jpeg.h"
 #include "tank/description.h"
 #include "tank/presets.h"
-#include "ui/chart_print_job.h"
+#include "preview/chart_pages.h"
 #include "ui/color_panel.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
@@ -134,7 +134,7 @@ void TForm1::CreateControls() {
   TankSizeGrp->SetOnChange([this] { TankSizeGrpClick(TankSizeGrp); });
 
   TankLbl = new QLabel(QString::fromStdString(chart_.TankLbl), Panel1);
-  TankLbl->setFont(layout_.Font(20, true));
+  TankLbl->setFont(layout_.Font(ChartLabelDesignHeight, true));
   TankLbl->adjustSize();
   layout_.Move(*TankLbl, 472, 32);
 

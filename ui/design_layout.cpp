@@ -73,4 +73,14 @@ QFont DesignLayout::Font(int pixelHeight, bool bold, bool underline, const QStri
   return font;
 }
 
+Font PageFontOf(const QFont& font, double scale) {
+  Font result;
+  result.Name = font.family().toStdString();
+  result.Style = (font.bold() ? FontBold : 0u) | (font.italic() ? FontItalic : 0u) |
+                 (font.underline() ? FontUnderline : 0u);
+  result.SetPixelsPerInch(static_cast<int>(scale * DesignDpi + 0.5));
+  result.SetHeight(-font.pixelSize());
+  return result;
+}
+
 }  // namespace kelvane

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include "gfx/font.h"
+
 class QLabel;
 class QWidget;
 
@@ -56,5 +58,10 @@ class DesignLayout {
  private:
   double scale_;
 };
+
+// A window font as a page font: its family and style, its height in pixels at
+// the resolution of the layout scale it was made for (DesignDpi × scale), so
+// that its size in points carries over to the printer.
+Font PageFontOf(const QFont& font, double scale);
 
 }  // namespace kelvane

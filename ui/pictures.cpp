@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QString>
 
-#include "gfx/jpeg.h"
+#include "image/jpeg.h"
 #include "text/error.h"
 
 namespace kelvane {

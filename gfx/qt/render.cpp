@@ -15,6 +15,7 @@
 #include "io/input_file.h"
 #include "io/output_file.h"
 #include "text/error.h"
+#include "metafile/picture_drawing.h"
 
 namespace kelvane {
 
@@ -72,7 +73,7 @@ QImage RenderMetafile(const Metafile& picture, int width) {
   image.fill(Qt::white);
   QPainter painter(&image);
   PainterCanvas canvas(painter);
-  canvas.StretchDraw({0, 0, size.cx, size.cy}, picture);
+  StretchDrawPicture(canvas, {0, 0, size.cx, size.cy}, picture);
   return image;
 }
 

@@ -7,7 +7,7 @@
 #include <QImage>
 
 #include "gfx/geometry.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 
 namespace kelvane {
 

@@ -15,7 +15,7 @@
 
 #include <QImage>
 
-#include "gfx/emf_player.h"
+#include "metafile/emf_player.h"
 #include "preview/page_file.h"
 #include "print/current_printer.h"
 #include "print/fake_printer.h"

@@ -10,7 +10,7 @@
 
 #include <QImage>
 
-#include "gfx/emf_recorder.h"
+#include "metafile/emf_recorder.h"
 #include "tests/support/number_settings_guard.h"
 
 namespace kelvane {

@@ -8,10 +8,11 @@
 #include <QImage>
 #include <QPainter>
 
-#include "gfx/emf_recorder.h"
+#include "metafile/emf_recorder.h"
 #include "gfx/qt/painter_canvas.h"
 #include "gfx/qt/render.h"
 #include "tests/support/gui_environment.h"
+#include "metafile/picture_drawing.h"
 
 namespace kelvane {
 namespace {
@@ -117,7 +118,7 @@ TEST(RoundTrip, RecordedPageRendersAsDrawnDirectly) {
 TEST(RoundTrip, PagePlayedOntoARecorderRendersTheSame) {
   const Metafile page = RecordPage();
   EmfRecorder second(Device());
-  second.Draw({0, 0}, page);
+  DrawPicture(second, {0, 0}, page);
   const Metafile played = second.Release();
   ASSERT_EQ(played.OwnSize(), PageSize);
   ExpectSameImage(RenderMetafile(page, PageSize.cx), RenderMetafile(played, PageSize.cx),

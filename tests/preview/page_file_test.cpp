@@ -23,7 +23,7 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/qt/render.h"
-#include "gfx/wmf_records.h"
+#include "metafile/wmf_records.h"
 #include "preview/page_store.h"
 #include "print/fake_printer.h"
 #include "tests/preview/support/fake_printer_install.h"
@@ -31,6 +31,7 @@
 #include "tests/support/gui_environment.h"
 #include "tests/support/wmf_builder.h"
 #include "text/error.h"
+#include "metafile/picture_drawing.h"
 
 namespace kelvane {
 namespace {
@@ -694,7 +695,7 @@ TEST_F(PageFileTest, ForeignPlaceableMetafileLoads) {
 
   const Metafile original = Metafile::FromPlaceableWmf(wmf);
   CallLogCanvas direct;
-  direct.Draw({0, 0}, original);
+  DrawPicture(direct, {0, 0}, original);
   const std::vector<LoggedCall> expected = direct.Drawn();
   const std::vector<LoggedCall> drawn = PlayPage(*store.PageImage(1)).Drawn();
   ASSERT_FALSE(expected.empty());

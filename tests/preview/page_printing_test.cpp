@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/emf_player.h"
+#include "metafile/emf_player.h"
 #include "preview/page_store.h"
 #include "print/current_printer.h"
 #include "print/fake_printer.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/emf_records.h"
+#include "metafile/emf_records.h"
 #include "gfx/geometry.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 
 namespace kelvane {
 

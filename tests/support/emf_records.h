@@ -14,7 +14,7 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/geometry.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 
 namespace kelvane::test {
 

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/jpeg.h"
+#include "image/jpeg.h"
 #include "tank/presets.h"
 #include "tests/support/number_settings_guard.h"
 #include "tests/support/qt_app_environment.h"

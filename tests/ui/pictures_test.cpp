@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/jpeg.h"
+#include "image/jpeg.h"
 #include "text/error.h"
 
 namespace kelvane {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/emf_player.h"
-#include "gfx/metafile.h"
+#include "metafile/emf_player.h"
+#include "metafile/metafile.h"
 #include "print/current_printer.h"
 #include "print/fake_printer.h"
 #include "tests/support/call_log_canvas.h"

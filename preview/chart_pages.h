@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <QFont>
-
 #include "gfx/font.h"
 
 namespace kelvane {
@@ -11,10 +9,13 @@ namespace kelvane {
 class StringGrid;
 class TPrintpreviewStore;
 
-// A window font as a page font: its family and style, its height in pixels at
-// the resolution of the layout scale it was made for (DesignDpi × scale), so
-// that its size in points carries over to the printer.
-Font PageFontOf(const QFont& font, double scale);
+// The chart label's character height in the main window's design pixels
+// (120 per inch), bold Arial.
+inline constexpr int ChartLabelDesignHeight = 20;
+
+// The label's font at design scale as a page font: what the main window's
+// label carries to the pages when its layout scale is 1.
+Font DesignChartLabelFont();
 
 // The chart's pages on a new document of the store: one-inch margins, the
 // label's text at the top of the printing box in the label's font, and the

@@ -1,12 +1,12 @@
-#include "gfx/wmf_writer.h"
+#include "metafile/wmf_writer.h"
 
 #include <algorithm>
 
-#include "gfx/dib.h"
+#include "image/dib.h"
 #include "gfx/font_metrics.h"
 #include "gfx/rect_math.h"
-#include "gfx/wmf_charset.h"
-#include "gfx/wmf_records.h"
+#include "metafile/wmf_charset.h"
+#include "metafile/wmf_records.h"
 #include "text/error.h"
 
 namespace kelvane::wmf {

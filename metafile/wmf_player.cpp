@@ -7,13 +7,13 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
-#include "gfx/dib.h"
+#include "image/dib.h"
 #include "gfx/font_metrics.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 #include "gfx/rect_math.h"
-#include "gfx/wmf.h"
-#include "gfx/wmf_charset.h"
-#include "gfx/wmf_records.h"
+#include "metafile/wmf.h"
+#include "metafile/wmf_charset.h"
+#include "metafile/wmf_records.h"
 #include "text/error.h"
 
 namespace kelvane {

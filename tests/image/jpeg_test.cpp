@@ -1,4 +1,4 @@
-#include "gfx/jpeg.h"
+#include "image/jpeg.h"
 
 #include <gtest/gtest.h>
 

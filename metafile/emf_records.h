@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "image/dib.h"
+
 // Record types and constants of enhanced metafiles, as the recorder writes and
 // the player reads them. A plain list: no code.
 namespace kelvane::emf {
@@ -253,9 +255,9 @@ inline constexpr std::uint32_t Whiteness = 0x00FF0062;
 // Bitmaps.
 inline constexpr std::uint32_t DibRgbColors = 0;
 inline constexpr std::uint32_t DibPalColors = 1;
-inline constexpr std::uint32_t BiRgb = 0;
-inline constexpr std::uint32_t BiBitfields = 3;
-inline constexpr std::uint32_t BitmapInfoHeaderSize = 40;
-inline constexpr std::uint32_t BitmapCoreHeaderSize = 12;
+using dib::BiBitfields;
+using dib::BiRgb;
+using dib::BitmapCoreHeaderSize;
+using dib::BitmapInfoHeaderSize;
 
 }  // namespace kelvane::emf

@@ -1,4 +1,4 @@
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 
 #include <climits>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "gfx/emf_player.h"
+#include "metafile/emf_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +12,11 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
-#include "gfx/dib.h"
-#include "gfx/emf_player_region.h"
-#include "gfx/emf_records.h"
+#include "image/dib.h"
+#include "metafile/emf_player_region.h"
+#include "metafile/emf_records.h"
 #include "gfx/font_metrics.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 #include "gfx/utf8.h"
 #include "text/error.h"
 

@@ -1,4 +1,4 @@
-#include "gfx/wmf_charset.h"
+#include "metafile/wmf_charset.h"
 
 #include "gfx/utf8.h"
 

@@ -11,6 +11,16 @@
 // pixel rows. Both players decode them here; both writers encode them here.
 namespace kelvane {
 
+// The fields of a device-independent bitmap's header that its readers and
+// writers name: the compressions an uncompressed bitmap has, and the sizes of
+// the two header forms.
+namespace dib {
+inline constexpr std::uint32_t BiRgb = 0;
+inline constexpr std::uint32_t BiBitfields = 3;
+inline constexpr std::uint32_t BitmapInfoHeaderSize = 40;
+inline constexpr std::uint32_t BitmapCoreHeaderSize = 12;
+}  // namespace dib
+
 // Bitmaps with more pixels are refused before their image is allocated.
 inline constexpr std::int64_t MaxDibPixels = 64'000'000;
 

@@ -1,18 +1,20 @@
-#include "ui/chart_print_job.h"
+#include "preview/chart_pages.h"
 
 #include "preview/page_store.h"
-#include "ui/design_layout.h"
 
 namespace kelvane {
 
-Font PageFontOf(const QFont& font, double scale) {
-  Font result;
-  result.Name = font.family().toStdString();
-  result.Style = (font.bold() ? FontBold : 0u) | (font.italic() ? FontItalic : 0u) |
-                 (font.underline() ? FontUnderline : 0u);
-  result.SetPixelsPerInch(static_cast<int>(scale * DesignDpi + 0.5));
-  result.SetHeight(-font.pixelSize());
-  return result;
+namespace {
+constexpr int DesignPixelsPerInch = 120;
+}  // namespace
+
+Font DesignChartLabelFont() {
+  Font font;
+  font.Name = "Arial";
+  font.Style = FontBold;
+  font.SetPixelsPerInch(DesignPixelsPerInch);
+  font.SetHeight(-ChartLabelDesignHeight);
+  return font;
 }
 
 void RecordChartPages(TPrintpreviewStore& preview, const std::string& label,

@@ -1,4 +1,4 @@
-#include "gfx/jpeg.h"
+#include "image/jpeg.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gfx/canvas.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 #include "gfx/reference_device.h"
 
 namespace kelvane {

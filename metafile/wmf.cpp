@@ -1,12 +1,12 @@
 // WritePlaceableWmf: a picture in the placeable Windows metafile form.
-#include "gfx/wmf.h"
+#include "metafile/wmf.h"
 
 #include <cmath>
 
-#include "gfx/emf_player.h"
-#include "gfx/metafile.h"
-#include "gfx/wmf_records.h"
-#include "gfx/wmf_writer.h"
+#include "metafile/emf_player.h"
+#include "metafile/metafile.h"
+#include "metafile/wmf_records.h"
+#include "metafile/wmf_writer.h"
 #include "text/error.h"
 
 namespace kelvane {

@@ -1,20 +1,19 @@
-#include "gfx/dib.h"
+#include "image/dib.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "gfx/byte_reader.h"
-#include "gfx/emf_records.h"
 #include "text/error.h"
 
 namespace kelvane {
 
 namespace {
 
-using emf::BiBitfields;
-using emf::BiRgb;
-using emf::BitmapCoreHeaderSize;
-using emf::BitmapInfoHeaderSize;
+using dib::BiBitfields;
+using dib::BiRgb;
+using dib::BitmapCoreHeaderSize;
+using dib::BitmapInfoHeaderSize;
 
 [[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
 

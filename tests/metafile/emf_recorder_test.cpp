@@ -1,4 +1,4 @@
-#include "gfx/emf_recorder.h"
+#include "metafile/emf_recorder.h"
 
 #include <gtest/gtest.h>
 

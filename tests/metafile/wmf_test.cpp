@@ -1,4 +1,4 @@
-#include "gfx/wmf.h"
+#include "metafile/wmf.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
-#include "gfx/emf_recorder.h"
+#include "metafile/emf_recorder.h"
 #include "gfx/font_metrics.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 #include "gfx/reference_device.h"
-#include "gfx/wmf_records.h"
-#include "gfx/wmf_writer.h"
+#include "metafile/wmf_records.h"
+#include "metafile/wmf_writer.h"
 #include "tests/support/call_log_canvas.h"
 #include "tests/support/wmf_builder.h"
 #include "text/error.h"

@@ -1,4 +1,4 @@
-#include "gfx/emf_player.h"
+#include "metafile/emf_player.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "gfx/canvas.h"
-#include "gfx/emf_player_region.h"
-#include "gfx/emf_recorder.h"
-#include "gfx/emf_records.h"
+#include "metafile/emf_player_region.h"
+#include "metafile/emf_recorder.h"
+#include "metafile/emf_records.h"
 #include "gfx/font_metrics.h"
-#include "gfx/metafile.h"
+#include "metafile/metafile.h"
 #include "gfx/reference_device.h"
 #include "tests/support/call_log_canvas.h"
 #include "tests/support/emf_builder.h"
 #include "text/error.h"
+#include "metafile/picture_drawing.h"
 
 namespace kelvane {
 namespace {
@@ -1352,7 +1353,7 @@ TEST(EmfPlayer, RecordingPlayedOntoARecorderDrawsTheSame) {
   const Metafile first = page.Release();
 
   EmfRecorder again(device);
-  again.Draw({0, 0}, first);
+  DrawPicture(again, {0, 0}, first);
   const Metafile second = again.Release();
 
   const Rect dest{0, 0, device.pixels.cx, device.pixels.cy};

@@ -1,4 +1,4 @@
-#include "gfx/emf_recorder.h"
+#include "metafile/emf_recorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/dib.h"
-#include "gfx/emf_records.h"
+#include "image/dib.h"
+#include "metafile/emf_records.h"
 #include "gfx/font_metrics.h"
 #include "gfx/utf8.h"
 #include "text/error.h"

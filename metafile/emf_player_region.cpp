@@ -1,4 +1,4 @@
-#include "gfx/emf_player_region.h"
+#include "metafile/emf_player_region.h"
 
 #include <algorithm>
 #include <climits>

@@ -17,6 +17,7 @@
 #include "metafile/emf_records.h"
 #include "gfx/font_metrics.h"
 #include "metafile/metafile.h"
+#include "metafile/record_reader.h"
 #include "gfx/utf8.h"
 #include "text/error.h"
 
@@ -35,7 +36,7 @@ constexpr std::size_t MaxObjects = 65536;
 // Points of one flattened curve piece (a Bézier segment, a quarter ellipse).
 constexpr int MaxCurveSteps = 64;
 
-[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
+[[noreturn]] void Invalid() { InvalidMetafile(); }
 
 struct PointD {
   double x = 0;
@@ -73,35 +74,45 @@ int ToPixel(double v) {
 
 Point ToPoint(PointD p) { return {ToPixel(p.x), ToPixel(p.y)}; }
 
-// One record, with reads that check their offsets against its size.
+// One record, read at offsets from its start; every read is checked against
+// its size.
 class Record {
  public:
-  Record(std::uint32_t type, std::span<const std::uint8_t> bytes) : type_(type), bytes_(bytes) {}
+  Record(std::uint32_t type, std::span<const std::uint8_t> bytes) : type_(type), reader_(bytes) {}
 
   std::uint32_t Type() const { return type_; }
-  std::size_t Size() const { return bytes_.size(); }
-  void Need(std::size_t size) const {
-    if (bytes_.size() < size) Invalid();
-  }
-  std::uint32_t U32(std::size_t at) const { return Need(at + 4), ReadU32(bytes_, at); }
-  std::int32_t I32(std::size_t at) const { return Need(at + 4), ReadI32(bytes_, at); }
-  std::int16_t I16(std::size_t at) const { return Need(at + 2), ReadI16(bytes_, at); }
-  std::uint16_t U16(std::size_t at) const { return Need(at + 2), ReadU16(bytes_, at); }
-  std::uint8_t U8(std::size_t at) const { return Need(at + 1), bytes_[at]; }
-  float F32(std::size_t at) const { return Need(at + 4), ReadF32(bytes_, at); }
+  std::size_t Size() const { return reader_.Size(); }
+  void Need(std::size_t size) const { reader_.Need(size); }
+  std::uint32_t U32(std::size_t at) const { return reader_.At(at).U32(); }
+  std::int32_t I32(std::size_t at) const { return reader_.At(at).I32(); }
+  std::int16_t I16(std::size_t at) const { return reader_.At(at).I16(); }
+  std::uint16_t U16(std::size_t at) const { return reader_.At(at).U16(); }
+  std::uint8_t U8(std::size_t at) const { return reader_.At(at).U8(); }
+  float F32(std::size_t at) const { return reader_.At(at).F32(); }
   Color ColorAt(std::size_t at) const { return FromColorRef(U32(at)); }
-  PointD PointAt(std::size_t at) const { return {double(I32(at)), double(I32(at + 4))}; }
-  Rect RectAt(std::size_t at) const { return {I32(at), I32(at + 4), I32(at + 8), I32(at + 12)}; }
+  PointD PointAt(std::size_t at) const {
+    RecordReader r = reader_.At(at);
+    const double x = r.I32();
+    return {x, double(r.I32())};
+  }
+  Rect RectAt(std::size_t at) const {
+    RecordReader r = reader_.At(at);
+    const int left = r.I32(), top = r.I32(), right = r.I32();
+    return {left, top, right, r.I32()};
+  }
   Affine XformAt(std::size_t at) const {
-    return {F32(at), F32(at + 4), F32(at + 8), F32(at + 12), F32(at + 16), F32(at + 20)};
+    RecordReader r = reader_.At(at);
+    Affine m;
+    m.m11 = r.F32(), m.m12 = r.F32(), m.m21 = r.F32(), m.m22 = r.F32(), m.dx = r.F32();
+    m.dy = r.F32();
+    return m;
   }
   // count items of itemSize bytes at offset, all inside the record.
   std::span<const std::uint8_t> Bytes(std::uint64_t offset, std::uint64_t count,
                                       std::uint64_t itemSize = 1) const {
     const std::uint64_t length = count * itemSize;  // both below 2^32: no overflow
     if (length == 0) return {};  // writers leave the offset of nothing at 0 or anywhere
-    if (offset > bytes_.size() || length > bytes_.size() - offset) Invalid();
-    return bytes_.subspan(offset, length);
+    return reader_.At(offset).Bytes(length);
   }
   // Points as 32-bit (POINTL) or 16-bit (POINTS) pairs.
   std::vector<PointD> Points(std::uint64_t offset, std::uint64_t count, bool small) const {
@@ -119,7 +130,7 @@ class Record {
 
  private:
   std::uint32_t type_;
-  std::span<const std::uint8_t> bytes_;
+  RecordReader reader_;
 };
 
 struct LogPen {
@@ -236,12 +247,11 @@ class Player {
     bool first = true;
     // Each pass consumes at least 8 bytes, so the loop ends.
     while (at < bytes.size()) {
-      const std::size_t left = bytes.size() - at;
-      if (left < 8) Invalid();
-      const std::uint32_t type = ReadU32(bytes, at);
-      const std::uint32_t size = ReadU32(bytes, at + 4);
-      if (size < 8 || size > left) Invalid();
-      const Record record(type, bytes.subspan(at, size));
+      RecordReader next(bytes, at);
+      const std::uint32_t type = next.U32();
+      const std::uint32_t size = next.U32();
+      if (size < 8) Invalid();
+      const Record record(type, next.At(at).Bytes(size));
       at += size;
       if (first) {
         first = false;
@@ -1142,16 +1152,16 @@ class Player {
       ApplyClip();
       return;
     }
-    const auto data = r.Bytes(16, dataSize);
-    if (data.size() < RegionHeaderSize) Invalid();
-    const std::uint32_t count = ReadU32(data, 8);
-    if (count > (data.size() - RegionHeaderSize) / 16) Invalid();
+    RecordReader data(r.Bytes(16, dataSize));
+    data.Need(RegionHeaderSize);
+    const std::uint32_t count = data.At(8).U32();
+    if (count > (data.Size() - RegionHeaderSize) / 16) Invalid();
+    data = data.At(RegionHeaderSize);
     std::vector<Rect> rects;
     rects.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t at = RegionHeaderSize + 16 * i;
-      rects.push_back(MapDeviceRect({ReadI32(data, at), ReadI32(data, at + 4),
-                                     ReadI32(data, at + 8), ReadI32(data, at + 12)}));
+      const int left = data.I32(), top = data.I32(), right = data.I32();
+      rects.push_back(MapDeviceRect({left, top, right, data.I32()}));
     }
     CombineClip(ClipRegion::FromRects(rects), mode);
   }

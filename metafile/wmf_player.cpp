@@ -10,6 +10,7 @@
 #include "image/dib.h"
 #include "gfx/font_metrics.h"
 #include "metafile/metafile.h"
+#include "metafile/record_reader.h"
 #include "gfx/rect_math.h"
 #include "metafile/wmf.h"
 #include "metafile/wmf_charset.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace wmf;
 
-[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
+[[noreturn]] void Invalid() { InvalidMetafile(); }
 
 // Device coordinates are held well inside int, so that sums and differences of
 // two of them never overflow.
@@ -34,40 +35,25 @@ constexpr int Everywhere = 1 << 26;
 constexpr std::size_t MaxClipRects = 1024;
 constexpr std::size_t MaxSavedStates = 1024;
 
-// The parameter words of one record, every read checked against its size.
+// The parameter words of one record, read by word index; every read is
+// checked against its size.
 class Params {
  public:
-  explicit Params(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit Params(std::span<const std::uint8_t> bytes) : reader_(bytes) {}
 
-  std::size_t Words() const { return bytes_.size() / 2; }
-  std::size_t ByteCount() const { return bytes_.size(); }
-  std::int16_t I16(std::size_t word) const {
-    Need(word * 2 + 2);
-    return ReadI16(bytes_, word * 2);
-  }
-  std::uint16_t U16(std::size_t word) const {
-    Need(word * 2 + 2);
-    return ReadU16(bytes_, word * 2);
-  }
-  std::uint32_t U32(std::size_t word) const {
-    Need(word * 2 + 4);
-    return ReadU32(bytes_, word * 2);
-  }
+  std::size_t Words() const { return reader_.Size() / 2; }
+  std::size_t ByteCount() const { return reader_.Size(); }
+  std::int16_t I16(std::size_t word) const { return reader_.At(word * 2).I16(); }
+  std::uint16_t U16(std::size_t word) const { return reader_.At(word * 2).U16(); }
+  std::uint32_t U32(std::size_t word) const { return reader_.At(word * 2).U32(); }
   Color ColorRef(std::size_t word) const { return FromColorRef(U32(word)); }
   std::span<const std::uint8_t> Bytes(std::size_t offset, std::size_t count) const {
-    if (offset > bytes_.size() || count > bytes_.size() - offset) Invalid();
-    return bytes_.subspan(offset, count);
+    return reader_.At(offset).Bytes(count);
   }
-  std::span<const std::uint8_t> From(std::size_t offset) const {
-    if (offset > bytes_.size()) Invalid();
-    return bytes_.subspan(offset);
-  }
+  std::span<const std::uint8_t> From(std::size_t offset) const { return reader_.At(offset).Rest(); }
 
  private:
-  void Need(std::size_t end) const {
-    if (end > bytes_.size()) Invalid();
-  }
-  std::span<const std::uint8_t> bytes_;
+  RecordReader reader_;
 };
 
 struct LogPen {
@@ -142,26 +128,30 @@ class WmfPlayer {
   bool ClipTouched() const { return clipTouched_; }
 
   void Play() {
-    const std::span<const std::uint8_t> b(bytes_);
-    if (b.size() < PlaceableHeaderBytes + StandardHeaderBytes) Invalid();
-    const std::size_t start = PlaceableHeaderBytes;
-    if (ReadU16(b, start + 2) != StandardHeaderWords) Invalid();
-    const std::uint64_t totalWords = ReadU32(b, start + 6);
-    const std::size_t available = b.size() - start;
-    if (totalWords * 2 > available || totalWords < StandardHeaderWords) Invalid();
-    objects_.resize(ReadU16(b, start + 10));
+    // The standard header after the placeable one: type, header size in
+    // words, version, file size in words, object count, largest record,
+    // parameter count.
+    RecordReader header(RecordReader(bytes_).At(PlaceableHeaderBytes).Bytes(StandardHeaderBytes));
+    header.Skip(2);
+    if (header.U16() != StandardHeaderWords) Invalid();
+    header.Skip(2);
+    const std::uint64_t totalWords = header.U32();
+    const std::uint16_t objectCount = header.U16();
+    // Every record lies inside the file size the header gives.
+    RecordReader file(RecordReader(bytes_).At(PlaceableHeaderBytes).Bytes(totalWords * 2));
+    if (totalWords < StandardHeaderWords) Invalid();
+    objects_.resize(objectCount);
 
-    const std::size_t end = start + static_cast<std::size_t>(totalWords) * 2;
-    std::size_t offset = start + StandardHeaderBytes;
-    while (offset < end) {
-      if (end - offset < 6) Invalid();
-      const std::uint64_t words = ReadU32(b, offset);
-      if (words < 3 || words * 2 > end - offset) Invalid();
-      const std::uint16_t function = ReadU16(b, offset + 4);
+    file.Skip(StandardHeaderBytes);
+    while (file.Remaining() > 0) {
+      RecordReader record = file;
+      const std::uint64_t words = record.U32();
+      const std::uint16_t function = record.U16();
+      if (words < 3) Invalid();
+      const std::span<const std::uint8_t> params = record.Bytes(words * 2 - 6);
       if (function == Eof) return;
-      const std::size_t recordBytes = static_cast<std::size_t>(words) * 2;
-      Play(function, static_cast<std::size_t>(words), Params(b.subspan(offset + 6, recordBytes - 6)));
-      offset += recordBytes;
+      Play(function, static_cast<std::size_t>(words), Params(params));
+      file = record;
     }
   }
 

@@ -18,6 +18,7 @@
 #include "gfx/font_metrics.h"
 #include "metafile/metafile.h"
 #include "metafile/record_reader.h"
+#include "metafile/text_placement.h"
 #include "gfx/utf8.h"
 #include "text/error.h"
 
@@ -1243,86 +1244,26 @@ class Player {
     }
 
     const Affine m = ToTarget();
-    TextRun run;
-    for (const char32_t c : text) AppendUtf8(run.text, c);
-    target_.font = TargetFont();
-    const Font& font = target_.font;
-    if (!dx.empty()) {
-      // Rounded on the running total so the error does not add up.
-      const double scale = m.XScale();
-      double logical = 0;
-      int previous = 0;
-      for (const double a : logicalAdvances) {
-        logical += a;
-        const int position = ToPixel(logical * scale);
-        run.advances.push_back(position - previous);
-        previous = position;
-      }
-    } else {
-      run.advances = CharAdvances(font, run.text);
-    }
-    std::int64_t width = 0;
-    for (const int a : run.advances) width += a;
-    width = std::clamp<std::int64_t>(width, -MaxCoordinate, MaxCoordinate);
-
     const bool updateCp = (state_.textAlign & TaUpdateCp) != 0;
-    const Point anchor = Map(updateCp ? state_.position : reference);
-    const FontMetrics metrics = MetricsOf(font);
-    double along = 0;  // from the anchor back to the cell's left edge, along the baseline
-    switch (state_.textAlign & TaHorizontalMask) {
-      case TaRight:
-        along = double(width);
-        break;
-      case TaCenter:
-        along = double(width / 2);
-        break;
-      default:
-        break;
-    }
-    double down = 0;  // from the anchor up to the cell's top
-    switch (state_.textAlign & TaVerticalMask) {
-      case TaBottom:
-        down = metrics.height;
-        break;
-      case TaBaseline:
-        down = metrics.ascent;
-        break;
-      default:
-        break;
-    }
-    const int escapement = state_.font.escapement % 3600;
-    const double angle = escapement * std::numbers::pi / 1800;
-    const double cosA = std::cos(angle), sinA = std::sin(angle);
-    run.origin =
-        ToPoint({anchor.x - along * cosA - down * sinA, anchor.y + along * sinA - down * cosA});
-    run.escapement = escapement;
-
-    if (hasRect && (options & EtoClipped)) {
-      run.clipped = true;
-      run.clipRect = MapRect(rect);
-    }
+    TextRecord record;
+    for (const char32_t c : text) AppendUtf8(record.text, c);
+    record.reference = Map(updateCp ? state_.position : reference);
+    record.align = state_.textAlign;
+    record.escapement = state_.font.escapement % 3600;
+    if (!dx.empty()) record.spacing = std::move(logicalAdvances);
+    record.spacingScale = m.XScale();
+    if (hasRect && (options & EtoClipped)) record.clipRect = MapRect(rect);
     if (hasRect && (options & EtoOpaque) && !MapRect(rect).IsEmpty()) {
-      run.opaque = true;
-      run.opaqueRect = MapRect(rect);
-      run.opaqueColor = state_.bkColor;
-    } else if (state_.bkMode == BkOpaque && escapement == 0 && !text.empty()) {
-      run.opaque = true;
-      run.opaqueRect = {run.origin.x, run.origin.y, ToPixel(double(run.origin.x) + double(width)),
-                        ToPixel(double(run.origin.y) + metrics.height)};
-      run.opaqueColor = state_.bkColor;
+      record.opaqueRect = MapRect(rect);
     }
+    record.opaqueBackground = state_.bkMode == BkOpaque;
+    record.backgroundColor = state_.bkColor;
+    record.rounding = TextRounding::HalfUpWholeHalfWidth;
 
-    if (updateCp) {
-      double logicalWidth = 0;
-      if (!dx.empty()) {
-        for (const double a : logicalAdvances) logicalWidth += a;
-      } else if (m.XScale() > 0) {
-        logicalWidth = double(width) / m.XScale();
-      }
-      const std::uint32_t h = state_.textAlign & TaHorizontalMask;
-      if (h == TaLeft) state_.position.x += logicalWidth;
-      if (h == TaRight) state_.position.x -= logicalWidth;
-    }
+    target_.font = TargetFont();
+    PlacedText placed = PlaceText(record, target_.font);
+    state_.position.x += placed.positionAdvance;
+    TextRun& run = placed.run;
     // Glyph indices name shapes of one particular font file, not characters.
     if (options & EtoGlyphIndex) {
       run.text.clear();

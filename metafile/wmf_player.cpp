@@ -11,6 +11,7 @@
 #include "gfx/font_metrics.h"
 #include "metafile/metafile.h"
 #include "metafile/record_reader.h"
+#include "metafile/text_placement.h"
 #include "gfx/rect_math.h"
 #include "metafile/wmf.h"
 #include "metafile/wmf_charset.h"
@@ -363,76 +364,29 @@ class WmfPlayer {
 
   void Text(int x, int y, std::span<const std::uint8_t> ansi, std::uint16_t options,
             const Rect& logicalRect, const std::vector<int>* dx) {
-    const Font font = DeviceFont();
-    target_.font = font;
-    TextRun run;
-    run.text = AnsiToUtf8(std::string_view(reinterpret_cast<const char*>(ansi.data()), ansi.size()));
-    if (dx) {
-      // Whole-pixel positions of the accumulated logical advances, so that
-      // rounding does not add up along the line.
-      const double scale = ScaleX();
-      long long sum = 0;
-      int previous = 0;
-      for (const int advance : *dx) {
-        sum += advance;
-        const int position = ToDevice(sum * scale);
-        run.advances.push_back(position - previous);
-        previous = position;
-      }
-    } else {
-      run.advances = CharAdvances(font, run.text);
-    }
-    long long width = 0;
-    for (const int advance : run.advances) width += advance;
-    const FontMetrics metrics = MetricsOf(font);
-
     const bool updateCp = (state_.textAlign & TaUpdateCp) != 0;
-    const Point reference = updateCp ? Map(state_.position.x, state_.position.y) : Map(x, y);
-    // From the reference point to the cell's top-left corner, along and across
-    // the baseline.
-    double along = 0;
-    switch (state_.textAlign & TaHorizontalMask) {
-      case TaRight: along = -static_cast<double>(width); break;
-      case TaCenter: along = -static_cast<double>(width) / 2; break;
-      default: break;
-    }
-    double across = 0;
-    switch (state_.textAlign & TaVerticalMask) {
-      case TaBottom: across = -metrics.height; break;
-      case TaBaseline: across = -metrics.ascent; break;
-      default: break;
-    }
-    constexpr double Pi = 3.14159265358979323846;
-    const double angle = state_.font.escapement / 10.0 * Pi / 180;
-    run.origin = {ToDevice(reference.x + along * std::cos(angle) + across * std::sin(angle)),
-                  ToDevice(reference.y - along * std::sin(angle) + across * std::cos(angle))};
-    run.escapement = state_.font.escapement;
+    TextRecord record;
+    record.text =
+        AnsiToUtf8(std::string_view(reinterpret_cast<const char*>(ansi.data()), ansi.size()));
+    record.reference = updateCp ? Map(state_.position.x, state_.position.y) : Map(x, y);
+    record.align = state_.textAlign;
+    record.escapement = state_.font.escapement;
+    if (dx) record.spacing = std::vector<double>(dx->begin(), dx->end());
+    record.spacingScale = ScaleX();
+    const Rect rect =
+        MapRect(logicalRect.left, logicalRect.top, logicalRect.right, logicalRect.bottom);
+    if (options & EtoClipped) record.clipRect = rect;
+    if (options & EtoOpaque) record.opaqueRect = rect;
+    record.opaqueBackground = state_.bkMode == Opaque;
+    record.backgroundColor = state_.bkColor;
+    record.rounding = TextRounding::HalfAwayFromZero;
 
-    if (options & EtoOpaque) {
-      run.opaque = true;
-      run.opaqueRect = MapRect(logicalRect.left, logicalRect.top, logicalRect.right,
-                               logicalRect.bottom);
-      run.opaqueColor = state_.bkColor;
-    } else if (state_.bkMode == Opaque && run.escapement == 0) {
-      run.opaque = true;
-      run.opaqueRect = {run.origin.x, run.origin.y,
-                        ToDevice(run.origin.x + static_cast<double>(width)),
-                        run.origin.y + metrics.height};
-      run.opaqueColor = state_.bkColor;
-    }
-    if (options & EtoClipped) {
-      run.clipped = true;
-      run.clipRect = MapRect(logicalRect.left, logicalRect.top, logicalRect.right,
-                             logicalRect.bottom);
-    }
-    target_.DrawText(run);
-
+    target_.font = DeviceFont();
+    const PlacedText placed = PlaceText(record, target_.font);
+    target_.DrawText(placed.run);
     if (updateCp) {
-      const double logicalWidth = width / std::max(ScaleX(), 1e-9);
-      int moved = 0;
-      if ((state_.textAlign & TaHorizontalMask) == 0) moved = ToDevice(logicalWidth);
-      if ((state_.textAlign & TaHorizontalMask) == TaRight) moved = -ToDevice(logicalWidth);
-      state_.position.x = std::clamp(state_.position.x + moved, -(1 << 20), 1 << 20);
+      state_.position.x = std::clamp(state_.position.x + ToDevice(placed.positionAdvance),
+                                     -(1 << 20), 1 << 20);
     }
   }
 

@@ -267,6 +267,26 @@ TEST(PlayWmf, ExtTextOutTakesAdvancesRectanglesAndTheCodePage) {
   EXPECT_EQ(call.font.Height(), -10);
 }
 
+// The current position moves by the record's own advances, not by their
+// rounded width in pixels mapped back, so that no rounding adds up along a
+// line of texts drawn one after another.
+TEST(PlayWmf, UpdateCpTextMovesByTheLogicalSumOfItsAdvances) {
+  WmfBuilder b;  // 1000 units onto 100 pixels: advances of 104 and 150 units are 25.4 pixels
+  std::vector<int> words{0, 0, 2, 0};
+  for (int word : WmfBuilder::TextWords("ab")) words.push_back(word);
+  words.insert(words.end(), {104, 150});
+  b.Record(w::CreateFontIndirect, FontRecord(-100, 400, false, "Arial"))
+      .Record(w::SelectObject, {0})
+      .Record(w::SetBkMode, {w::Transparent})
+      .Record(w::SetTextAlign, {w::TaUpdateCp});
+  for (int i = 0; i < 4; ++i) b.Record(w::ExtTextOut, words);
+  const CallLogCanvas canvas = Play(b, {0, 0, 100, 100});
+  std::vector<int> starts;
+  for (const LoggedCall& call : canvas.Drawn()) starts.push_back(call.text.origin.x);
+  // At 0, 254, 508 and 762 units.
+  EXPECT_EQ(starts, (std::vector<int>{0, 25, 51, 76}));
+}
+
 TEST(PlayWmf, OpaqueBackgroundModeFillsTheTextCell) {
   WmfBuilder b;  // the background mode starts opaque, on white
   std::vector<int> words{0, 0, 1, 0};

@@ -1,0 +1,116 @@
+#include "metafile/text_placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "gfx/font_metrics.h"
+
+namespace kelvane {
+
+namespace {
+
+// Positions stay within ±MaxCoordinate, so that widths and differences
+// computed by any canvas still fit an int.
+constexpr double MaxCoordinate = 1 << 28;
+
+constexpr std::uint32_t TaUpdateCp = 0x0001;
+constexpr std::uint32_t TaRight = 0x0002;
+constexpr std::uint32_t TaCenter = 0x0006;
+constexpr std::uint32_t TaHorizontalMask = 0x0006;
+constexpr std::uint32_t TaBottom = 0x0008;
+constexpr std::uint32_t TaBaseline = 0x0018;
+constexpr std::uint32_t TaVerticalMask = 0x0018;
+
+int Round(double v, TextRounding rounding) {
+  if (std::isnan(v)) return 0;
+  const double clamped = std::clamp(v, -MaxCoordinate, MaxCoordinate);
+  if (rounding == TextRounding::HalfAwayFromZero) return static_cast<int>(std::lround(clamped));
+  return static_cast<int>(std::floor(clamped + 0.5));
+}
+
+}  // namespace
+
+PlacedText PlaceText(const TextRecord& record, const Font& font) {
+  const TextRounding rounding = record.rounding;
+  PlacedText placed;
+  TextRun& run = placed.run;
+  run.text = record.text;
+
+  // Advances rounded on the running total, so the error does not add up.
+  if (record.spacing) {
+    double logical = 0;
+    int previous = 0;
+    for (const double advance : *record.spacing) {
+      logical += advance;
+      const int position = Round(logical * record.spacingScale, rounding);
+      run.advances.push_back(position - previous);
+      previous = position;
+    }
+  } else {
+    run.advances = CharAdvances(font, run.text);
+  }
+  std::int64_t width = 0;
+  for (const int advance : run.advances) width += advance;
+  width = std::clamp<std::int64_t>(width, -(1 << 28), 1 << 28);
+
+  const FontMetrics metrics = MetricsOf(font);
+  double along = 0;  // from the reference point back to the cell's left edge, along the baseline
+  switch (record.align & TaHorizontalMask) {
+    case TaRight:
+      along = double(width);
+      break;
+    case TaCenter:
+      along = rounding == TextRounding::HalfUpWholeHalfWidth ? double(width / 2) : width / 2.0;
+      break;
+    default:
+      break;
+  }
+  double down = 0;  // from the reference point up to the cell's top, across the baseline
+  switch (record.align & TaVerticalMask) {
+    case TaBottom:
+      down = metrics.height;
+      break;
+    case TaBaseline:
+      down = metrics.ascent;
+      break;
+    default:
+      break;
+  }
+  const double angle = record.escapement * std::numbers::pi / 1800;
+  const double cosA = std::cos(angle), sinA = std::sin(angle);
+  const Point anchor = record.reference;
+  run.origin = {Round(anchor.x - along * cosA - down * sinA, rounding),
+                Round(anchor.y + along * sinA - down * cosA, rounding)};
+  run.escapement = record.escapement;
+
+  if (record.clipRect) {
+    run.clipped = true;
+    run.clipRect = *record.clipRect;
+  }
+  if (record.opaqueRect) {
+    run.opaque = true;
+    run.opaqueRect = *record.opaqueRect;
+    run.opaqueColor = record.backgroundColor;
+  } else if (record.opaqueBackground && record.escapement == 0 && !run.text.empty()) {
+    run.opaque = true;
+    run.opaqueRect = {run.origin.x, run.origin.y, Round(double(run.origin.x) + double(width), rounding),
+                      Round(double(run.origin.y) + metrics.height, rounding)};
+    run.opaqueColor = record.backgroundColor;
+  }
+
+  if (record.align & TaUpdateCp) {
+    double logicalWidth = 0;
+    if (record.spacing) {
+      for (const double advance : *record.spacing) logicalWidth += advance;
+    } else if (record.spacingScale > 0) {
+      logicalWidth = double(width) / record.spacingScale;
+    }
+    const std::uint32_t horizontal = record.align & TaHorizontalMask;
+    if (horizontal == 0) placed.positionAdvance = logicalWidth;
+    if (horizontal == TaRight) placed.positionAdvance = -logicalWidth;
+  }
+  return placed;
+}
+
+}  // namespace kelvane

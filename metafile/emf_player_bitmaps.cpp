@@ -7,13 +7,36 @@
 
 namespace kelvane::emf_play {
 
+namespace {
+
+// Whether a ternary raster operation reads the source or the pattern.
+bool UsesSource(std::uint32_t rop) {
+  const std::uint32_t code = (rop >> 16) & 0xFF;
+  return (((code >> 2) ^ code) & 0x33) != 0;
+}
+
+// The halves of masked drawing combine with what is already there, which a
+// canvas cannot read back: the mask is left out and the image drawn as it is.
+bool DrawsSourceOver(std::uint32_t rop) {
+  return rop != SrcAnd && rop != SrcInvert && rop != SrcErase && rop != NotSrcErase;
+}
+
+Rect SourceRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+  const auto end = [](std::int64_t a, std::int64_t b) {
+    return int(std::clamp<std::int64_t>(a + std::abs(b), INT32_MIN, INT32_MAX));
+  };
+  return {x, y, end(x, cx), end(y, cy)};
+}
+
+}  // namespace
+
 // The bitmap info at infoOffset (infoSize bytes) and the bits at bitsOffset
 // (bitsSize bytes), cut to the source rectangle. ySrc counts from the top of
 // the picture the bits show; for the DIB records of a bottom-up bitmap it
 // counts from the bottom, as they address rows.
 Image Player::SourceImage(const Record& r, std::uint32_t infoOffset, std::uint32_t infoSize,
-                  std::uint32_t bitsOffset, std::uint32_t bitsSize, std::uint32_t usage,
-                  Rect source, bool rowsFromBottom) {
+                          std::uint32_t bitsOffset, std::uint32_t bitsSize, std::uint32_t usage,
+                          Rect source, bool rowsFromBottom) {
   DibColors colors = DibColors::NoTable;
   if (usage == DibRgbColors) colors = DibColors::Rgb;
   if (usage == DibPalColors) colors = DibColors::PaletteIndices;
@@ -48,12 +71,6 @@ Rect Player::DestRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int3
   return MapRect({x, y, corner(x, cx), corner(y, cy)});
 }
 
-// Whether a ternary raster operation reads the source or the pattern.
-bool Player::UsesSource(std::uint32_t rop) {
-  const std::uint32_t code = (rop >> 16) & 0xFF;
-  return (((code >> 2) ^ code) & 0x33) != 0;
-}
-
 // Fills dest as an operation that ignores the source does: with the brush,
 // black or white. Others (inverting the destination) are not drawn.
 void Player::FillForRop(const Rect& dest, std::uint32_t rop) {
@@ -69,12 +86,6 @@ void Player::FillForRop(const Rect& dest, std::uint32_t rop) {
   }
   target_.brush = fill;
   target_.FillRect(dest);
-}
-
-// The halves of masked drawing combine with what is already there, which a
-// canvas cannot read back: the mask is left out and the image drawn as it is.
-bool Player::DrawsSourceOver(std::uint32_t rop) {
-  return rop != SrcAnd && rop != SrcInvert && rop != SrcErase && rop != NotSrcErase;
 }
 
 void Player::DrawBitmap(const Rect& dest, Image image) {
@@ -101,13 +112,6 @@ void Player::BitBlt(const Record& r) {
   const Rect source = SourceRect(xSrc, ySrc, cxSrc, cySrc);
   DrawBitmap(dest,
              SourceImage(r, r.U32(84), infoSize, r.U32(92), r.U32(96), r.U32(80), source, false));
-}
-
-Rect Player::SourceRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-  const auto end = [](std::int64_t a, std::int64_t b) {
-    return int(std::clamp<std::int64_t>(a + std::abs(b), INT32_MIN, INT32_MAX));
-  };
-  return {x, y, end(x, cx), end(y, cy)};
 }
 
 // STRETCHDIBITS: bounds 8, dest x, y 24, source x, y, cx, cy 32, info offset

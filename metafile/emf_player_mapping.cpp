@@ -83,7 +83,9 @@ Affine Player::PageToDevice() const {
 }
 
 // Logical units to target pixels.
-Affine Player::ToTarget() const { return Then(state_.world, Then(PageToDevice(), deviceToTarget_)); }
+Affine Player::ToTarget() const {
+  return Then(state_.world, Then(PageToDevice(), deviceToTarget_));
+}
 
 Point Player::Map(PointD p) const { return ToPoint(ToTarget().Apply(p)); }
 

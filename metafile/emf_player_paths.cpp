@@ -7,6 +7,15 @@
 
 namespace kelvane::emf_play {
 
+namespace {
+
+// The whole plane a clip can reach, for the operations on "no limit".
+ClipRegion Everything() {
+  return ClipRegion::FromRect({-MaxCoordinate, -MaxCoordinate, MaxCoordinate, MaxCoordinate});
+}
+
+}  // namespace
+
 void Player::BeginPath() {
   inPath_ = true;
   figureOpen_ = false;
@@ -72,11 +81,6 @@ void Player::SelectClipPath(std::uint32_t mode) {
     }
   }
   if (any) CombineClip(ClipRegion::FromRect(bounds), mode);
-}
-
-// The whole plane a clip can reach, for the operations on "no limit".
-ClipRegion Player::Everything() {
-  return ClipRegion::FromRect({-MaxCoordinate, -MaxCoordinate, MaxCoordinate, MaxCoordinate});
 }
 
 void Player::CombineClip(const ClipRegion& region, std::uint32_t mode) {

@@ -10,6 +10,33 @@
 
 namespace kelvane::emf_play {
 
+namespace {
+
+// The count at 24 and the points at 28 of the single-list records.
+std::vector<PointD> PointList(const Record& r, bool small) {
+  return r.Points(28, r.U32(24), small);
+}
+
+// POLYPOLYLINE and POLYPOLYGON: polygon count at 24, total points at 28, the
+// counts from 32, then the points.
+std::vector<std::vector<PointD>> PolyPointLists(const Record& r, bool small) {
+  const std::uint32_t polygons = r.U32(24);
+  const std::uint32_t total = r.U32(28);
+  const auto counts = r.Bytes(32, polygons, 4);
+  const std::vector<PointD> points = r.Points(32 + std::uint64_t{polygons} * 4, total, small);
+  std::vector<std::vector<PointD>> out;
+  std::uint64_t at = 0;
+  for (std::size_t i = 0; i < polygons; ++i) {
+    const std::uint32_t count = ReadU32(counts, 4 * i);
+    if (count > total - at) Invalid();
+    out.emplace_back(points.begin() + at, points.begin() + at + count);
+    at += count;
+  }
+  return out;
+}
+
+}  // namespace
+
 void Player::MoveTo(const Record& r) {
   state_.position = r.PointAt(8);
   figureOpen_ = false;
@@ -142,29 +169,6 @@ std::vector<Point> Player::EllipsePoints(const Rect& box, double from, double to
   for (int k = 0; k <= steps; ++k) {
     const double a = from + sweep * k / steps;
     out.push_back(ToPoint(m.Apply({cx + rx * std::cos(a), cy - ry * std::sin(a)})));
-  }
-  return out;
-}
-
-// The count at 24 and the points at 28 of the single-list records.
-std::vector<PointD> Player::PointList(const Record& r, bool small) {
-  return r.Points(28, r.U32(24), small);
-}
-
-// POLYPOLYLINE and POLYPOLYGON: polygon count at 24, total points at 28, the
-// counts from 32, then the points.
-std::vector<std::vector<PointD>> Player::PolyPointLists(const Record& r, bool small) {
-  const std::uint32_t polygons = r.U32(24);
-  const std::uint32_t total = r.U32(28);
-  const auto counts = r.Bytes(32, polygons, 4);
-  const std::vector<PointD> points = r.Points(32 + std::uint64_t{polygons} * 4, total, small);
-  std::vector<std::vector<PointD>> out;
-  std::uint64_t at = 0;
-  for (std::size_t i = 0; i < polygons; ++i) {
-    const std::uint32_t count = ReadU32(counts, 4 * i);
-    if (count > total - at) Invalid();
-    out.emplace_back(points.begin() + at, points.begin() + at + count);
-    at += count;
   }
   return out;
 }

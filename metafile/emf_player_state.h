@@ -263,8 +263,6 @@ class Player {
   void ExtendFigure(std::vector<Point> points);
   std::vector<Point> FlattenBeziers(PointD start, std::span<const PointD> controls) const;
   std::vector<Point> EllipsePoints(const Rect& box, double from, double to) const;
-  static std::vector<PointD> PointList(const Record& r, bool small);
-  static std::vector<std::vector<PointD>> PolyPointLists(const Record& r, bool small);
   void PolylineTo(const std::vector<PointD>& points);
   void PolyBezier(const std::vector<PointD>& points);
   void PolyBezierTo(const std::vector<PointD>& points);
@@ -285,7 +283,6 @@ class Player {
   void OffsetClip(const Record& r);
   void DrawPath(std::uint32_t type);
   void SelectClipPath(std::uint32_t mode);
-  static ClipRegion Everything();
   void CombineClip(const ClipRegion& region, std::uint32_t mode);
   void ExtSelectClipRgn(const Record& r);
   void OffsetClip(PointD offset);
@@ -300,12 +297,9 @@ class Player {
                     std::uint32_t bitsOffset, std::uint32_t bitsSize, std::uint32_t usage,
                     Rect source, bool rowsFromBottom);
   Rect DestRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) const;
-  static bool UsesSource(std::uint32_t rop);
   void FillForRop(const Rect& dest, std::uint32_t rop);
-  static bool DrawsSourceOver(std::uint32_t rop);
   void DrawBitmap(const Rect& dest, Image image);
   void BitBlt(const Record& r);
-  static Rect SourceRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy);
   void StretchDiBits(const Record& r);
   void SetDiBitsToDevice(const Record& r);
 

@@ -94,7 +94,8 @@ PlacedText PlaceText(const TextRecord& record, const Font& font) {
     run.opaqueColor = record.backgroundColor;
   } else if (record.opaqueBackground && record.escapement == 0 && !run.text.empty()) {
     run.opaque = true;
-    run.opaqueRect = {run.origin.x, run.origin.y, Round(double(run.origin.x) + double(width), rounding),
+    run.opaqueRect = {run.origin.x, run.origin.y,
+                      Round(double(run.origin.x) + double(width), rounding),
                       Round(double(run.origin.y) + metrics.height, rounding)};
     run.opaqueColor = record.backgroundColor;
   }

@@ -61,7 +61,7 @@ bool WmfPlayer::PatternOnly(std::uint32_t rop, const Rect& r) {
 }
 
 void WmfPlayer::Bitmap(std::uint32_t rop, std::span<const std::uint8_t> dib, bool paletteIndices,
-            int srcX, int srcY, int srcW, int srcH, int x, int y, int w, int h) {
+                       int srcX, int srcY, int srcW, int srcH, int x, int y, int w, int h) {
   const Point a = Map(x, y);
   const Point b = Map(x + w, y + h);
   const Rect rect = Normalized(a.x, a.y, b.x, b.y);

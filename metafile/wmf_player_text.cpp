@@ -10,7 +10,7 @@
 namespace kelvane::wmf_play {
 
 void WmfPlayer::Text(int x, int y, std::span<const std::uint8_t> ansi, std::uint16_t options,
-          const Rect& logicalRect, const std::vector<int>* dx) {
+                     const Rect& logicalRect, const std::vector<int>* dx) {
   const bool updateCp = (state_.textAlign & TaUpdateCp) != 0;
   TextRecord record;
   record.text =

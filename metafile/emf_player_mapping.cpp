@@ -99,8 +99,9 @@ std::vector<Point> Player::MapAll(std::span<const PointD> points) const {
 
 // The target rectangle covering a logical one (its bounding box when the
 // transform rotates).
-Rect Player::MapRect(const Rect& r) const {
-  const Affine m = ToTarget();
+Rect Player::MapRect(const Rect& r) const { return MapRect(ToTarget(), r); }
+
+Rect Player::MapRect(const Affine& m, const Rect& r) {
   const PointD corners[4] = {
       m.Apply({double(r.left), double(r.top)}), m.Apply({double(r.right), double(r.top)}),
       m.Apply({double(r.left), double(r.bottom)}), m.Apply({double(r.right), double(r.bottom)})};

@@ -88,7 +88,9 @@ Brush Player::TargetBrush() const {
   return {state_.brush.color, state_.brush.null ? BrushStyle::Clear : BrushStyle::Solid};
 }
 
-Font Player::TargetFont() const {
+Font Player::TargetFont() const { return TargetFont(ToTarget()); }
+
+Font Player::TargetFont(const Affine& toTarget) const {
   const LogFont& f = state_.font;
   Font font;
   font.SetPixelsPerInch(savedFont_.PixelsPerInch());
@@ -103,7 +105,7 @@ Font Player::TargetFont() const {
     const double dpiY = devicePixels_.cy * 25.4 / deviceMillimeters_.cy;
     height = -10.0 * dpiY / 72.0 * std::abs(deviceToTarget_.m22);
   } else {
-    height = f.height * ToTarget().YScale();
+    height = f.height * toTarget.YScale();
   }
   int pixels = ToPixel(height);
   if (pixels == 0) pixels = height < 0 ? -1 : 1;

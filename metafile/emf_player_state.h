@@ -215,6 +215,8 @@ class Player {
   Point Map(PointD p) const;
   std::vector<Point> MapAll(std::span<const PointD> points) const;
   Rect MapRect(const Rect& r) const;
+  // The same with the logical-to-target transform already in hand.
+  static Rect MapRect(const Affine& toTarget, const Rect& r);
   Rect MapDeviceRect(const Rect& r) const;
   void SetMapMode(std::uint32_t mode);
   void SetExtent(PointD& extent, const Record& r);
@@ -233,6 +235,7 @@ class Player {
   Pen TargetPen() const;
   Brush TargetBrush() const;
   Font TargetFont() const;
+  Font TargetFont(const Affine& toTarget) const;
   void SelectPenAndBrush();
   FillMode TargetFillMode() const;
   std::size_t CheckIndex(std::uint32_t index) const;

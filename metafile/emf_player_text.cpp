@@ -2,6 +2,8 @@
 #include "metafile/emf_player_state.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gfx/byte_reader.h"
 #include "gfx/utf8.h"
@@ -26,9 +28,12 @@ void Player::ExtTextOut(const Record& r) {
   const auto dx =
       dxOffset == 0 ? std::span<const std::uint8_t>() : r.Bytes(dxOffset, count, 4 * dxPerChar);
 
-  // Code points, and for each the logical advance of its code units.
-  std::u32string text;
+  // The text as UTF-8, and for each code point the logical advance of its
+  // code units, straight into the record.
+  TextRecord record;
+  record.text.reserve(count);
   std::vector<double> logicalAdvances;
+  if (!dx.empty()) logicalAdvances.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     char32_t c = wide ? ReadU16(chars, 2 * i) : chars[i];
     double advance = dx.empty() ? 0 : ReadI32(dx, 4 * dxPerChar * i);
@@ -41,29 +46,33 @@ void Player::ExtTextOut(const Record& r) {
       }
     }
     if (c >= 0xD800 && c <= 0xDFFF) c = ReplacementCharacter;
-    text.push_back(c);
-    logicalAdvances.push_back(advance);
+    if (c < 0x80) {
+      record.text.push_back(static_cast<char>(c));
+    } else {
+      AppendUtf8(record.text, c);
+    }
+    if (!dx.empty()) logicalAdvances.push_back(advance);
   }
 
+  // One transform for the whole record: its point, rectangle, scale and font.
   const Affine m = ToTarget();
   const bool updateCp = (state_.textAlign & TaUpdateCp) != 0;
-  TextRecord record;
-  for (const char32_t c : text) AppendUtf8(record.text, c);
-  record.reference = Map(updateCp ? state_.position : reference);
+  record.reference = ToPoint(m.Apply(updateCp ? state_.position : reference));
   record.align = state_.textAlign;
   record.escapement = state_.font.escapement % 3600;
   if (!dx.empty()) record.spacing = std::move(logicalAdvances);
   record.spacingScale = m.XScale();
-  if (hasRect && (options & EtoClipped)) record.clipRect = MapRect(rect);
-  if (hasRect && (options & EtoOpaque) && !MapRect(rect).IsEmpty()) {
-    record.opaqueRect = MapRect(rect);
+  if (hasRect && (options & (EtoClipped | EtoOpaque))) {
+    const Rect mapped = MapRect(m, rect);
+    if (options & EtoClipped) record.clipRect = mapped;
+    if ((options & EtoOpaque) && !mapped.IsEmpty()) record.opaqueRect = mapped;
   }
   record.opaqueBackground = state_.bkMode == BkOpaque;
   record.backgroundColor = state_.bkColor;
   record.rounding = TextRounding::HalfUpWholeHalfWidth;
 
-  target_.font = TargetFont();
-  PlacedText placed = PlaceText(record, target_.font);
+  target_.font = TargetFont(m);
+  PlacedText placed = PlaceText(std::move(record), target_.font);
   state_.position.x += placed.positionAdvance;
   TextRun& run = placed.run;
   // Glyph indices name shapes of one particular font file, not characters.

@@ -50,11 +50,21 @@ class RecordBuffer {
 
   void U8(std::uint8_t v) { bytes_.push_back(v); }
   void U16(std::uint16_t v) {
-    bytes_.push_back(static_cast<std::uint8_t>(v));
-    bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
+    const std::uint8_t le[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    bytes_.insert(bytes_.end(), le, le + 2);
   }
   void U32(std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<std::uint8_t>(v >> shift));
+    const std::uint8_t le[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                static_cast<std::uint8_t>(v >> 16),
+                                static_cast<std::uint8_t>(v >> 24)};
+    bytes_.insert(bytes_.end(), le, le + 4);
+  }
+  // Room for bytes more to be appended without moving the buffer again; the
+  // buffer still grows by doubling, so records appended one by one cost no more
+  // than a copy of the whole in all.
+  void Reserve(std::size_t bytes) {
+    const std::size_t needed = bytes_.size() + bytes;
+    if (needed > bytes_.capacity()) bytes_.reserve(std::max(needed, 2 * bytes_.capacity()));
   }
   void I32(int v) { U32(static_cast<std::uint32_t>(v)); }
   void I16(int v) { U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))); }
@@ -63,10 +73,12 @@ class RecordBuffer {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
   }
   void RectL(const Rect& r) {
-    I32(r.left);
-    I32(r.top);
-    I32(r.right);
-    I32(r.bottom);
+    const std::uint32_t v[4] = {static_cast<std::uint32_t>(r.left), static_cast<std::uint32_t>(r.top),
+                                static_cast<std::uint32_t>(r.right),
+                                static_cast<std::uint32_t>(r.bottom)};
+    std::uint8_t le[16];
+    for (int i = 0; i < 16; ++i) le[i] = static_cast<std::uint8_t>(v[i / 4] >> (8 * (i % 4)));
+    bytes_.insert(bytes_.end(), le, le + 16);
   }
   void Patch32(std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -80,7 +92,11 @@ class RecordBuffer {
   }
 
   std::uint32_t Records() const { return records_; }
-  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+  // The bytes, holding no more memory than they need: a document keeps many.
+  std::vector<std::uint8_t> Take() {
+    bytes_.shrink_to_fit();
+    return std::move(bytes_);
+  }
   std::size_t Size() const { return bytes_.size(); }
 
  private:
@@ -458,12 +474,19 @@ void EmfRecorder::DrawText(const TextRun& run) {
   // One advance per UTF-16 unit: the second unit of a surrogate pair moves no further.
   std::u16string units;
   std::vector<int> dx;
+  units.reserve(2 * codePoints.size());
+  dx.reserve(2 * codePoints.size());
   long long width = 0;
   for (std::size_t i = 0; i < codePoints.size(); ++i) {
-    const std::u16string u = ToUtf16(std::u32string_view(&codePoints[i], 1));
-    units += u;
-    dx.push_back(advances[i]);
-    if (u.size() == 2) dx.push_back(0);
+    if (codePoints[i] < 0xD800) {  // one unit, the unit the code point is
+      units.push_back(static_cast<char16_t>(codePoints[i]));
+      dx.push_back(advances[i]);
+    } else {
+      const std::u16string u = ToUtf16(std::u32string_view(&codePoints[i], 1));
+      units += u;
+      dx.push_back(advances[i]);
+      if (u.size() == 2) dx.push_back(0);
+    }
     width += advances[i];
   }
 
@@ -507,6 +530,7 @@ void EmfRecorder::DrawText(const TextRun& run) {
   const std::uint32_t count = static_cast<std::uint32_t>(units.size());
   const std::uint32_t stringBytes = (2 * count + 3) / 4 * 4;
   RecordBuffer& out = s.out;
+  out.Reserve(FixedSize + stringBytes + 4 * std::size_t{dx.size()});
   out.Begin(EmrExtTextOutW);
   out.RectL(bounds);
   out.U32(GmCompatible);

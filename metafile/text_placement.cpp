@@ -29,16 +29,31 @@ int Round(double v, TextRounding rounding) {
   return static_cast<int>(std::floor(clamped + 0.5));
 }
 
+PlacedText Place(const TextRecord& record, std::string text, const Font& font);
+
 }  // namespace
 
 PlacedText PlaceText(const TextRecord& record, const Font& font) {
+  return Place(record, record.text, font);
+}
+
+PlacedText PlaceText(TextRecord&& record, const Font& font) {
+  std::string text = std::move(record.text);
+  return Place(record, std::move(text), font);
+}
+
+namespace {
+
+// record.text is not read: the run's text is `text`.
+PlacedText Place(const TextRecord& record, std::string text, const Font& font) {
   const TextRounding rounding = record.rounding;
   PlacedText placed;
   TextRun& run = placed.run;
-  run.text = record.text;
+  run.text = std::move(text);
 
   // Advances rounded on the running total, so the error does not add up.
   if (record.spacing) {
+    run.advances.reserve(record.spacing->size());
     double logical = 0;
     int previous = 0;
     for (const double advance : *record.spacing) {
@@ -77,8 +92,12 @@ PlacedText PlaceText(const TextRecord& record, const Font& font) {
     default:
       break;
   }
-  const double angle = record.escapement * std::numbers::pi / 1800;
-  const double cosA = std::cos(angle), sinA = std::sin(angle);
+  // Unrotated text, the common case, needs no trigonometry: cos 0 is 1, sin 0 is 0.
+  double cosA = 1, sinA = 0;
+  if (record.escapement != 0) {
+    const double angle = record.escapement * std::numbers::pi / 1800;
+    cosA = std::cos(angle), sinA = std::sin(angle);
+  }
   const Point anchor = record.reference;
   run.origin = {Round(anchor.x - along * cosA - down * sinA, rounding),
                 Round(anchor.y + along * sinA - down * cosA, rounding)};
@@ -113,5 +132,7 @@ PlacedText PlaceText(const TextRecord& record, const Font& font) {
   }
   return placed;
 }
+
+}  // namespace
 
 }  // namespace kelvane

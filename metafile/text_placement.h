@@ -52,5 +52,7 @@ struct PlacedText {
 // advances, clip and opaque rectangles. Without an opaque rectangle, an
 // OPAQUE background fills the cell behind unrotated text.
 PlacedText PlaceText(const TextRecord& record, const Font& font);
+// The same, taking the record's text for the run instead of copying it.
+PlacedText PlaceText(TextRecord&& record, const Font& font);
 
 }  // namespace kelvane

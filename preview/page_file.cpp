@@ -136,13 +136,14 @@ std::vector<Metafile> ReadPageFile(const std::string& path) {
   }
 }
 
-void CheckPagePictures(std::span<const Metafile> pictures, const std::string& name) {
+void CheckPagePictures(std::span<const Metafile> pictures, const std::string& name,
+                       long long firstPage) {
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     DiscardingCanvas canvas;
     try {
       DrawPicture(canvas, {0, 0}, pictures[i]);
     } catch (const Error&) {
-      InvalidPage(static_cast<long long>(i) + 1, name, "has a record that cannot be drawn");
+      InvalidPage(firstPage + static_cast<long long>(i), name, "has a record that cannot be drawn");
     }
   }
 }

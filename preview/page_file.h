@@ -40,8 +40,10 @@ std::vector<Metafile> ParsePageFile(std::span<const std::uint8_t> bytes, const s
 std::vector<Metafile> ReadPageFile(const std::string& path);
 // Plays every picture once at its own size onto a canvas that keeps nothing,
 // so that a malformed record inside a metafile is found before a document is
-// replaced. Throws Error naming the page and `name`.
-void CheckPagePictures(std::span<const Metafile> pictures, const std::string& name);
+// replaced. Throws Error naming the page and `name`; pictures[0] is page
+// firstPage.
+void CheckPagePictures(std::span<const Metafile> pictures, const std::string& name,
+                       long long firstPage = 1);
 
 // The bytes of a page file of these pages; every picture is given. A placeable
 // record carries no length, so only a last page reads back from that form.

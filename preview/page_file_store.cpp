@@ -1,11 +1,15 @@
 // The page file on the store's document: saving its closed pages and loading a
 // file in their place.
+#include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "metafile/metafile.h"
 #include "io/output_file.h"
 #include "preview/page_file.h"
 #include "preview/page_store.h"
+#include "text/error.h"
 #include "print/current_printer.h"
 #include "print/printer.h"
 #include "metafile/picture_drawing.h"
@@ -47,20 +51,43 @@ void TPrintpreviewStore::LoadPagesFromBytes(std::span<const std::uint8_t> bytes,
   ReplaceByPictures(ParsePageFile(bytes, name), name);
 }
 
-void TPrintpreviewStore::ReplaceByPictures(const std::vector<Metafile>& pictures,
+void TPrintpreviewStore::ReplaceByPictures(std::vector<Metafile> pictures,
                                            const std::string& name) {
-  CheckPagePictures(pictures, name);
-
   // 5. Each picture drawn unscaled from the page's top-left corner: a page
-  // recorded for another printer keeps its size in that printer's dots.
-  NewDocument();
+  // recorded for another printer keeps its size in that printer's dots. They
+  // are drawn onto canvases of their own first, with the resolution the new
+  // document will have, so that a picture that cannot be drawn throws while
+  // the old document is still whole.
   const int count = static_cast<int>(pictures.size());
+  const int pixPerInch = CurrentPrinter().DpiX();
+  std::vector<std::unique_ptr<EmfRecorder>> canvases;
+  std::vector<bool> placeable;
+  canvases.reserve(pictures.size());
+  placeable.reserve(pictures.size());
   for (int k = 1; k <= count; ++k) {
-    const Metafile& picture = pictures[static_cast<std::size_t>(k - 1)];
-    DrawPicture(*PageCanvas(k), {0, 0}, picture);
-    PagePlaceable[static_cast<std::size_t>(k - 1)] = !picture.Enhanced();
-    if (k < count) NewPage();
+    const std::size_t i = static_cast<std::size_t>(k - 1);
+    canvases.push_back(MakePageCanvas(pixPerInch));
+    placeable.push_back(!pictures[i].Enhanced());
+    try {
+      DrawPicture(*canvases.back(), {0, 0}, pictures[i]);
+    } catch (const Error&) {
+      // A picture the player refuses, this one or one further on, is named
+      // with its page, as a check of every picture before any recording
+      // would name it; otherwise the error is the recording's own and stands.
+      CheckPagePictures(std::span<const Metafile>(pictures).subspan(i), name, k);
+      throw;
+    }
+    // Played: its bytes are freed now (a moved-from picture holds none).
+    { const Metafile played = std::move(pictures[i]); }
   }
+
+  NewDocument();
+  for (int k = 2; k <= count; ++k) NewPage();
+  for (std::size_t i = 0; i < canvases.size(); ++i) {
+    PageCanvases[i] = std::move(canvases[i]);
+    PagePlaceable[i] = placeable[i];
+  }
+  ActivePage = PageCount();
   // 6. The recordings, made against the current printer, become the pictures.
   ClosePages();
   // 7.

@@ -96,15 +96,19 @@ int TPrintpreviewStore::NewPage() {
   if (PagesClosed) return 0;
   PageImages.emplace_back();
   PagePlaceable.push_back(false);
+  PageCanvases.push_back(MakePageCanvas(PixPerInchX));
+  ActivePage = PageCount();
+  return ActivePage;
+}
+
+std::unique_ptr<EmfRecorder> TPrintpreviewStore::MakePageCanvas(int pixPerInch) {
   // The recorder draws in the printer's dots over its printable area.
   auto canvas = std::make_unique<EmfRecorder>(CurrentPrinter().Device());
   canvas->brush.Style = BrushStyle::Clear;
   canvas->font.Name = "Arial";
-  canvas->font.SetPixelsPerInch(PixPerInchX);
+  canvas->font.SetPixelsPerInch(pixPerInch);
   canvas->font.SetSize(10);
-  PageCanvases.push_back(std::move(canvas));
-  ActivePage = PageCount();
-  return ActivePage;
+  return canvas;
 }
 
 void TPrintpreviewStore::ClosePages() {

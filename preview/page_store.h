@@ -137,9 +137,13 @@ class TPrintpreviewStore {
   std::vector<bool> PagePlaceable;
 
  private:
-  // Loading's common steps once the file's pictures are in hand: each checked,
-  // then the document replaced by them and page 1 shown.
-  void ReplaceByPictures(const std::vector<Metafile>& pictures, const std::string& name);
+  // Loading's common steps once the file's pictures are in hand: each played
+  // once onto a new page canvas, and only when all played the document
+  // replaced by those pages and page 1 shown. A picture is freed once played.
+  void ReplaceByPictures(std::vector<Metafile> pictures, const std::string& name);
+  // A new page's recording canvas: the printer's dots over its printable area,
+  // clear brush, 10-point Arial at pixPerInch.
+  static std::unique_ptr<EmfRecorder> MakePageCanvas(int pixPerInch);
 
   // Drops every canvas and picture, the last page first.
   void FreePages();

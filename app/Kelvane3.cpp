@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-#include <QIcon>
 #include <QString>
+#include <QTimer>
 
 #include "app/kelvane_application.h"
 #include "app/screenshots.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   SetNumberSettings(NumberSettingsFromLocale());
 
   KelvaneApplication application(argc, argv);
-  application.setWindowIcon(QIcon(":/icons/kelvane3.png"));
+  application.setWindowIcon(IconOnFirstUse(":/icons/kelvane3.png"));
 
   try {
     // Its creation builds the chart of the first preset.
@@ -40,6 +40,12 @@ int main(int argc, char** argv) {
     Form1.show();
     if (const QString folder = qEnvironmentVariable("KELVANE_SCREENSHOT"); !folder.isEmpty()) {
       ScheduleScreenshots(Form1, folder);
+    }
+    // For measuring start-up only (bench/startup_bench): with
+    // KELVANE_QUIT_AFTER_START=1 the program ends after the event loop's first
+    // pass, the three windows built and the main window shown.
+    if (qEnvironmentVariable("KELVANE_QUIT_AFTER_START") == QLatin1String("1")) {
+      QTimer::singleShot(0, &application, &QApplication::quit);
     }
     // Form1 is the only window that counts for quitting: closing it ends the
     // program, the hidden dialog does not keep it alive.

@@ -1,10 +1,61 @@
 #include "app/kelvane_application.h"
 
 #include <exception>
+#include <utility>
+
+#include <QIconEngine>
+#include <QPainter>
 
 #include "ui/user_dialogs.h"
 
 namespace kelvane {
+
+namespace {
+
+// Stands for QIcon(fileName) and hands every request to that icon, which it
+// makes on the first request.
+class IconFileEngine : public QIconEngine {
+ public:
+  explicit IconFileEngine(QString fileName) : fileName_(std::move(fileName)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  QString key() const override { return QStringLiteral("IconFileEngine"); }
+  QIconEngine* clone() const override { return new IconFileEngine(*this); }
+  // Not null before it is read, as QIcon(fileName) of an existing file is not.
+  bool isNull() override { return loaded_ ? icon_.isNull() : false; }
+
+ private:
+  const QIcon& Icon() {
+    if (!loaded_) {
+      icon_ = QIcon(fileName_);
+      loaded_ = true;
+    }
+    return icon_;
+  }
+
+  QString fileName_;
+  QIcon icon_;
+  bool loaded_ = false;
+};
+
+}  // namespace
+
+QIcon IconOnFirstUse(const QString& fileName) { return QIcon(new IconFileEngine(fileName)); }
 
 KelvaneApplication::KelvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Kelvane 3");

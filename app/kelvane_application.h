@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
+#include <QString>
 
 namespace kelvane {
 
@@ -15,5 +17,10 @@ class KelvaneApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The icon of an image file, read and decoded only when something first asks
+// for its pictures or sizes (a window system that shows window icons), not
+// when it is made: start-up on a platform without icons never decodes it.
+QIcon IconOnFirstUse(const QString& fileName);
 
 }  // namespace kelvane

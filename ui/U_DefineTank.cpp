@@ -154,10 +154,12 @@ void TDefineTankDlg::PlaceDimensionLabels() {
   layout_.PlaceLabelBefore(*Label3, 376, 208, *Edit3);
 }
 
+// Decoded when the dialog first paints them (or they are asked for), not
+// while the hidden dialog is built at start-up.
 void TDefineTankDlg::ShowDesignedPictures() {
-  Image1->SetPicture(DesignedPicture(VerticalOval));
-  Image2->SetPicture(DesignedPicture(FlatOval));
-  Image3->SetPicture(DesignedPicture(RoundTank));
+  Image1->SetPictureSource([] { return DesignedPicture(VerticalOval); });
+  Image2->SetPictureSource([] { return DesignedPicture(FlatOval); });
+  Image3->SetPictureSource([] { return DesignedPicture(RoundTank); });
 }
 
 int TDefineTankDlg::ShowModal() {

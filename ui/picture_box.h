@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QRect>
 #include <QWidget>
 
@@ -18,11 +20,15 @@ class PictureBox : public QWidget {
  public:
   explicit PictureBox(PictureMode mode, QWidget* parent = nullptr);
 
-  const Image& Picture() const { return picture_; }
+  // The picture, made first if it was given as a source.
+  const Image& Picture() const;
   // scale: screen pixels per picture pixel in ActualSize mode; a picture
   // drawn in design pixels passes the layout's scale so that it keeps its
   // place in the design.
   void SetPicture(Image picture, double scale = 1.0);
+  // As SetPicture, but the picture is made (say, decoded) only when it is
+  // first needed: painted, measured or asked for.
+  void SetPictureSource(std::function<Image()> source, double scale = 1.0);
   PictureMode Mode() const { return mode_; }
   void SetMode(PictureMode mode);
 
@@ -34,7 +40,8 @@ class PictureBox : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  Image picture_;
+  mutable Image picture_;
+  mutable std::function<Image()> source_;
   double scale_ = 1.0;
   PictureMode mode_;
 };

@@ -334,6 +334,56 @@ TEST(PictureBox, EmptyPictureShowsTheParent) {
   EXPECT_EQ(background.grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
 }
 
+TEST(PictureBox, SourceIsMadeOnceWhenFirstNeeded) {
+  const struct {
+    const char* name;
+    std::function<void(PictureBox&)> need;
+  } needs[] = {
+      {"painted", [](PictureBox& box) { box.window()->grab(); }},
+      {"measured", [](PictureBox& box) { box.PictureRect(); }},
+      {"asked for", [](PictureBox& box) { box.Picture(); }},
+  };
+  for (const auto& c : needs) {
+    SCOPED_TRACE(c.name);
+    ColorPanel background(White);
+    background.resize(100, 100);
+    PictureBox box(PictureMode::ActualSize, &background);
+    box.setGeometry(0, 0, 80, 60);
+    int made = 0;
+    box.SetPictureSource([&made] {
+      ++made;
+      return TwoColourImage(20, 10);
+    });
+    EXPECT_EQ(made, 0) << "not before it is needed";
+    c.need(box);
+    EXPECT_EQ(made, 1);
+    background.show();
+    const QImage shown = background.grab().toImage();
+    EXPECT_EQ(box.PictureRect(), QRect(0, 0, 20, 10));
+    EXPECT_EQ(box.Picture().Width(), 20);
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(25, 1), QColor(Qt::white));
+    EXPECT_EQ(made, 1) << "made once";
+  }
+}
+
+TEST(PictureBox, APictureSetLaterReplacesAPendingSource) {
+  ColorPanel background(Blue);
+  background.resize(50, 50);
+  PictureBox box(PictureMode::ActualSize, &background);
+  box.setGeometry(0, 0, 40, 40);
+  int made = 0;
+  box.SetPictureSource([&made] {
+    ++made;
+    return TwoColourImage(10, 10);
+  });
+  box.SetPicture(Image());
+  background.show();
+  EXPECT_TRUE(box.PictureRect().isEmpty());
+  EXPECT_EQ(background.grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
+  EXPECT_EQ(made, 0);
+}
+
 // --- WrapCheckBox and LinkLabel ----------------------------------------------
 
 TEST(WrapCheckBox, CaptionWrapsAndAClickOnItTogglesTheBox) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "text/number_format.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/picture_box.h"
+#include "ui/pictures.h"
 #include "ui/radio_group.h"
 #include "ui/string_grid_view.h"
 
@@ -189,6 +191,37 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
     EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(layout.Px(812), layout.Px(249)));
     Click(dialog.CancelBtn);
   });
+}
+
+TEST_F(DefineTankTest, OpenedItShowsTheThreeDesignedPictures) {
+  const struct {
+    const char* name;
+    PictureBox* box;
+    TankShape shape;
+  } cases[] = {
+      {"Image1", dialog.Image1, VerticalOval},
+      {"Image2", dialog.Image2, FlatOval},
+      {"Image3", dialog.Image3, RoundTank},
+  };
+  EXPECT_TRUE(Edit([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      // What a box of that size draws with the picture decoded up front; the
+      // rest of the box shows its parent.
+      PictureBox expected(PictureMode::ScaleToFit);
+      expected.resize(c.box->size());
+      expected.SetPicture(DesignedPicture(c.shape));
+      const QRect drawn = expected.PictureRect();
+      ASSERT_FALSE(drawn.isEmpty());
+      EXPECT_EQ(c.box->PictureRect(), drawn);
+      const QImage shown = c.box->grab().toImage().copy(drawn);
+      EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+                expected.grab().toImage().copy(drawn).convertToFormat(QImage::Format_RGB32));
+      EXPECT_NE(shown.pixelColor(shown.rect().center()), shown.pixelColor(0, 0))
+          << "a drawing, not an empty box";
+    }
+    Click(dialog.CancelBtn);
+  }));
 }
 
 TEST_F(DefineTankTest, EditingTheFirstPresetStoresWhatTheFieldsCompose) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/dib.h"
@@ -58,6 +59,27 @@ class RecordBuffer {
                                 static_cast<std::uint8_t>(v >> 16),
                                 static_cast<std::uint8_t>(v >> 24)};
     bytes_.insert(bytes_.end(), le, le + 4);
+  }
+  void U16s(std::u16string_view values) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 2 * values.size());
+    std::uint8_t* p = bytes_.data() + at;
+    for (const char16_t v : values) {
+      *p++ = static_cast<std::uint8_t>(v);
+      *p++ = static_cast<std::uint8_t>(v >> 8);
+    }
+  }
+  void I32s(std::span<const int> values) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 4 * values.size());
+    std::uint8_t* p = bytes_.data() + at;
+    for (const int value : values) {
+      const auto v = static_cast<std::uint32_t>(value);
+      *p++ = static_cast<std::uint8_t>(v);
+      *p++ = static_cast<std::uint8_t>(v >> 8);
+      *p++ = static_cast<std::uint8_t>(v >> 16);
+      *p++ = static_cast<std::uint8_t>(v >> 24);
+    }
   }
   // Room for bytes more to be appended without moving the buffer again; the
   // buffer still grows by doubling, so records appended one by one cost no more
@@ -156,6 +178,12 @@ std::u16string FaceName(const std::string& name) {
 
 struct EmfRecorder::State {
   RecordBuffer out;
+  // A text record's code points, advances and UTF-16 units, kept between
+  // records so that a page of text allocates them once.
+  std::u32string codePoints;
+  std::vector<int> advances;
+  std::u16string units;
+  std::vector<int> dx;
   std::vector<bool> slotUsed{true};  // slot 0 stands for the metafile itself
   std::uint32_t handles = 1;
 
@@ -460,22 +488,30 @@ void EmfRecorder::FillRect(const Rect& r) {
 
 void EmfRecorder::DrawText(const TextRun& run) {
   State& s = Live();
-  const std::u32string codePoints = DecodeUtf8(run.text);
+  std::u32string& codePoints = s.codePoints;
+  codePoints.clear();
+  if (std::all_of(run.text.begin(), run.text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    codePoints.assign(run.text.begin(), run.text.end());  // ASCII: each byte is its code point
+  } else {
+    codePoints = DecodeUtf8(run.text);
+  }
   if (codePoints.empty() && !run.opaque) return;
   if (codePoints.size() > MaxRecordBytes / 16) TooLarge();
 
   // One advance per code point: the run's own, the font's where it has none.
-  std::vector<int> advances = run.advances;
+  std::vector<int>& advances = s.advances;
+  advances.assign(run.advances.begin(), run.advances.end());
   if (advances.size() < codePoints.size()) {
     const std::vector<int> own = CharAdvances(font, run.text);
     advances.insert(advances.end(), own.begin() + advances.size(), own.end());
   }
   advances.resize(codePoints.size());
   // One advance per UTF-16 unit: the second unit of a surrogate pair moves no further.
-  std::u16string units;
-  std::vector<int> dx;
-  units.reserve(2 * codePoints.size());
-  dx.reserve(2 * codePoints.size());
+  std::u16string& units = s.units;
+  std::vector<int>& dx = s.dx;
+  units.clear();
+  dx.clear();
   long long width = 0;
   for (std::size_t i = 0; i < codePoints.size(); ++i) {
     if (codePoints[i] < 0xD800) {  // one unit, the unit the code point is
@@ -543,9 +579,9 @@ void EmfRecorder::DrawText(const TextRun& run) {
   out.U32(options);
   out.RectL(rcl);
   out.U32(FixedSize + stringBytes);  // advances offset
-  for (const char16_t unit : units) out.U16(unit);
+  out.U16s(units);
   out.Zeros(stringBytes - 2 * count);
-  for (const int advance : dx) out.I32(advance);
+  out.I32s(dx);
   out.End();
 }
 

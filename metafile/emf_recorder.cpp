@@ -392,6 +392,11 @@ EmfRecorder::State& EmfRecorder::Live() {
   return *state_;
 }
 
+void EmfRecorder::Reserve(std::size_t bytes) {
+  RecordBuffer& out = Live().out;
+  if (bytes > out.Size()) out.Reserve(bytes - out.Size());
+}
+
 Metafile EmfRecorder::Release() {
   State& s = Live();
   // Put stock objects back before deleting what was created, as GDI will not

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,10 @@ class EmfRecorder : public Canvas {
   ~EmfRecorder() override;
 
   const ReferenceDevice& Device() const { return device_; }
+
+  // Room for a recording of `bytes` in all, taken at once: a page re-recorded
+  // from a picture of about that size then grows without being copied.
+  void Reserve(std::size_t bytes);
 
   // Ends the recording and yields the metafile; drawing afterwards throws.
   Metafile Release();

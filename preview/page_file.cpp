@@ -1,5 +1,9 @@
 #include "preview/page_file.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <new>
 
 #include "gfx/byte_reader.h"
@@ -78,31 +82,103 @@ void PutI32(std::vector<std::uint8_t>& out, std::int32_t value) {
 
 }  // namespace
 
-std::vector<Metafile> ParsePageFile(std::span<const std::uint8_t> bytes, const std::string& name) {
-  if (bytes.size() < CountBytes) {
+namespace {
+
+// The most of a record's start the checks read: the EMF header's first words,
+// the placeable header.
+constexpr std::size_t HeadBytes = 64;
+
+// A page file held in memory.
+class MemorySource {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Size() const { return bytes_.size(); }
+  // Up to HeadBytes from offset, as far as the file reaches.
+  std::span<const std::uint8_t> Head(std::size_t offset) {
+    return bytes_.subspan(offset, std::min(HeadBytes, bytes_.size() - offset));
+  }
+  std::vector<std::uint8_t> Copy(std::size_t offset, std::size_t length) const {
+    return {bytes_.begin() + offset, bytes_.begin() + offset + length};
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// The file read no longer matches the size it had when opened.
+struct FileChanged {};
+
+// A regular file read where its records lie, so that each record's bytes are
+// read straight into its picture and the whole file is never held as well.
+class FileSource {
+ public:
+  FileSource(int fd, std::size_t size) : fd_(fd), size_(size) {}
+  std::size_t Size() const { return size_; }
+  std::span<const std::uint8_t> Head(std::size_t offset) {
+    const std::size_t length = std::min(HeadBytes, size_ - offset);
+    ReadAt(head_, offset, length);
+    return {head_, length};
+  }
+  std::vector<std::uint8_t> Copy(std::size_t offset, std::size_t length) const {
+    std::vector<std::uint8_t> bytes(length);
+    ReadAt(bytes.data(), offset, length);
+    return bytes;
+  }
+  // Nothing lies past the size: the file read is the file that was measured.
+  bool EndsAtSize() const {
+    std::uint8_t byte;
+    for (;;) {
+      const ssize_t got = ::pread(fd_, &byte, 1, static_cast<off_t>(size_));
+      if (got < 0 && errno == EINTR) continue;
+      return got == 0;
+    }
+  }
+
+ private:
+  void ReadAt(std::uint8_t* out, std::size_t offset, std::size_t length) const {
+    while (length > 0) {
+      const ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) throw FileChanged{};
+      out += got, offset += static_cast<std::size_t>(got), length -= static_cast<std::size_t>(got);
+    }
+  }
+
+  int fd_;
+  std::size_t size_;
+  std::uint8_t head_[HeadBytes];
+};
+
+template <class Source>
+std::vector<Metafile> ParseFrom(Source& source, const std::string& name) {
+  const std::size_t size = source.Size();
+  if (size < CountBytes) {
     throw Error(Quoted(name) + " is not a page file: it is shorter than its page count");
   }
-  const std::int32_t count = ReadI32(bytes, 0);
+  const std::int32_t count = ReadI32(source.Head(0), 0);
   // The program never writes a negative count, and a random file has one as
   // often as not: refused, so that it cannot replace the pages on screen.
   if (count < 0) throw Error(Quoted(name) + " is not a page file: its page count is negative");
-  const std::size_t rest = bytes.size() - CountBytes;
+  const std::size_t rest = size - CountBytes;
   if (static_cast<std::size_t>(count) > (rest + SmallestRecord - 1) / SmallestRecord) {
     throw Error(Quoted(name) + " is not a page file: its page count of " +
                 std::to_string(count) + " is more than the file could hold");
   }
   std::vector<Metafile> pictures;
+  pictures.reserve(static_cast<std::size_t>(count));
   std::size_t offset = CountBytes;
   for (long long page = 1; page <= count; ++page) {
-    const std::span<const std::uint8_t> record = bytes.subspan(offset);
-    if (StartsLikeEmf(record)) {
+    // What remains of the file from the record on, and its first bytes.
+    const std::size_t remaining = size - offset;
+    const std::span<const std::uint8_t> head = source.Head(offset);
+    if (StartsLikeEmf(head)) {
       // The total size is checked before a byte of the record is copied.
-      if (record.size() >= EmfTotalSizeOffset + 4) {
-        const std::uint32_t total = ReadU32(record, EmfTotalSizeOffset);
+      if (remaining >= EmfTotalSizeOffset + 4) {
+        const std::uint32_t total = ReadU32(head, EmfTotalSizeOffset);
         if (total < EmfHeaderPart) InvalidPage(page, name, "has a size below its header");
-        if (record.size() > EmfHeaderPart && total <= record.size()) {
+        if (remaining > EmfHeaderPart && total <= remaining) {
           try {
-            pictures.push_back(Metafile::FromEmf({record.begin(), record.begin() + total}));
+            pictures.push_back(Metafile::FromEmf(source.Copy(offset, total)));
           } catch (const Error&) {
             InvalidPage(page, name, "has a damaged header");
           }
@@ -112,22 +188,46 @@ std::vector<Metafile> ParsePageFile(std::span<const std::uint8_t> bytes, const s
       }
       InvalidPage(page, name, "runs past the end of the file");
     }
-    if (record.empty()) InvalidPage(page, name, "is missing from the file");
-    if (!HasPlaceableHeader(record)) {
+    if (remaining == 0) InvalidPage(page, name, "is missing from the file");
+    if (!HasPlaceableHeader(head)) {
       InvalidPage(page, name, "is neither an enhanced metafile nor a placeable metafile");
     }
     // A placeable record carries no length: it takes the rest of the file.
     try {
-      pictures.push_back(Metafile::FromPlaceableWmf({record.begin(), record.end()}));
+      pictures.push_back(Metafile::FromPlaceableWmf(source.Copy(offset, remaining)));
     } catch (const Error&) {
       InvalidPage(page, name, "has a damaged header");
     }
-    offset = bytes.size();
+    offset = size;
   }
   return pictures;
 }
 
+}  // namespace
+
+std::vector<Metafile> ParsePageFile(std::span<const std::uint8_t> bytes, const std::string& name) {
+  MemorySource source(bytes);
+  return ParseFrom(source, name);
+}
+
 std::vector<Metafile> ReadPageFile(const std::string& path) {
+  {
+    // Read where the records lie. Should the file turn out not to be the size
+    // it was opened at, it is read again whole, as any file is.
+    const InputFile file(path);
+    if (file.Size() > 0 && file.Size() <= MaxPageFileBytes) {
+      FileSource source(file.Fd(), static_cast<std::size_t>(file.Size()));
+      try {
+        std::vector<Metafile> pictures = ParseFrom(source, path);
+        if (source.EndsAtSize()) return pictures;
+      } catch (const Error&) {
+        if (source.EndsAtSize()) throw;
+      } catch (const FileChanged&) {
+      } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory to load file " + Quoted(path));
+      }
+    }
+  }
   const std::vector<std::uint8_t> bytes = ReadInputFile(path, MaxPageFileBytes);
   try {
     return ParsePageFile(bytes, path);

@@ -67,6 +67,7 @@ void TPrintpreviewStore::ReplaceByPictures(std::vector<Metafile> pictures,
   for (int k = 1; k <= count; ++k) {
     const std::size_t i = static_cast<std::size_t>(k - 1);
     canvases.push_back(MakePageCanvas(pixPerInch));
+    canvases.back()->Reserve(pictures[i].Bytes().size());
     placeable.push_back(!pictures[i].Enhanced());
     try {
       DrawPicture(*canvases.back(), {0, 0}, pictures[i]);

@@ -593,6 +593,54 @@ TEST_F(PageFileTest, RefusedFilesNameThePageAndLeaveTheDocument) {
   EXPECT_EQ(printer->Jobs().size(), 1u);
 }
 
+// The file is read where its records lie, its bytes from standard input are
+// parsed whole: both refuse a file with the same words, and leave the
+// document.
+TEST_F(PageFileTest, RefusedBytesGiveTheMessagesARefusedFileGives) {
+  RecordTwoPages();
+  const Bytes emf = store.PageImage(1)->Bytes();
+  const Bytes wmf = InchSquareWmf();
+  const std::vector<Bytes> before = PageBytes();
+  for (const BadFileCase& c : BadFileCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      store.LoadPagesFromBytes(c.file(emf, wmf), "standard input");
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), Expand(c.message, "standard input"));
+    }
+    EXPECT_EQ(PageBytes(), before);
+    EXPECT_EQ(store.ShownPage, 2);
+  }
+}
+
+// Reading a file gives the pictures its bytes give, also where a placeable
+// record takes the rest of the file or bytes follow the counted records.
+TEST_F(PageFileTest, ReadFileGivesThePicturesItsBytesGive) {
+  RecordTwoPages();
+  const Bytes page1 = store.PageImage(1)->Bytes();
+  const Bytes page2 = store.PageImage(2)->Bytes();
+  const Bytes wmf = InchSquareWmf();
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"two EMFs", PageFileOf(2, {page1, page2})},
+      {"a record after the counted one", PageFileOf(1, {page1, page2})},
+      {"an EMF, then a placeable WMF", PageFileOf(2, {page2, wmf})},
+      {"a placeable WMF and bytes after it", PageFileOf(1, {wmf, page1})},
+      {"a count of 0 and a record", PageFileOf(0, {page1})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(File("read.stm"), c.file);
+    const std::vector<Metafile> read = ReadPageFile(File("read.stm"));
+    const std::vector<Metafile> parsed = ParsePageFile(c.file, "read.stm");
+    ASSERT_EQ(read.size(), parsed.size());
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].Bytes(), parsed[i].Bytes()) << i;
+  }
+}
+
 TEST_F(PageFileTest, FilesThatCannotBeReadAreNamed) {
   RecordTwoPages();
   const std::vector<Bytes> before = PageBytes();

@@ -99,8 +99,8 @@ void BM_Save1000PageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_Save1000PageFile)->Unit(benchmark::kMillisecond);
 
-// Each load checks the whole file, plays every page once to check it, then
-// draws it again onto a new page recorded for the printer.
+// Each load checks the whole file's records, then plays every page once onto
+// a new page recorded for the printer.
 void BM_Load1000PageFile(benchmark::State& state) {
   SetCurrentPrinter(std::make_unique<FakePrinter>());
   TPrintpreviewStore store;

@@ -94,10 +94,18 @@ void IgnorePngWarning(png_structp, png_const_charp) {}
 // An RGB32 image as an RGB or grey PNG, false with out.error set on failure.
 // libpng reports errors by longjmp to the setjmp here, so nothing on this
 // frame has a destructor to skip: the grey row is allocated before it.
-bool WriteFastPng(const QImage& image, bool grey, PngOutput& out) {
+// One row of an all-grey image as 8-bit grey. Kept out of the function that
+// calls setjmp, which gcc 12 fails to compile once it vectorises this loop.
+[[gnu::noinline]] void GreyRow(const uchar* line, int width, png_byte* grey) {
+  const auto* row = reinterpret_cast<const QRgb*>(line);
+  for (int x = 0; x < width; ++x) grey[x] = static_cast<png_byte>(qRed(row[x]));
+}
+
+// The libpng calls. libpng reports an error by a longjmp back to the setjmp
+// here, so this function holds nothing that needs a destructor: the row
+// buffer belongs to the caller.
+bool WritePngRows(const QImage& image, bool grey, PngOutput& out, png_byte* greyRow) {
   const int width = image.width(), height = image.height();
-  std::vector<png_byte> greyRow(grey ? static_cast<std::size_t>(width) : 0);
-  out.bytes.reserve(static_cast<std::size_t>(width) * height / 16 + 1024);
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, KeepPngError, IgnorePngWarning);
   if (png == nullptr) return false;
@@ -125,9 +133,8 @@ bool WriteFastPng(const QImage& image, bool grey, PngOutput& out) {
   for (int y = 0; y < height; ++y) {
     const uchar* line = image.constScanLine(y);
     if (grey) {
-      const auto* row = reinterpret_cast<const QRgb*>(line);
-      for (int x = 0; x < width; ++x) greyRow[x] = static_cast<png_byte>(qRed(row[x]));
-      png_write_row(png, greyRow.data());
+      GreyRow(line, width, greyRow);
+      png_write_row(png, greyRow);
     } else {
       png_write_row(png, const_cast<png_bytep>(line));
     }
@@ -135,6 +142,12 @@ bool WriteFastPng(const QImage& image, bool grey, PngOutput& out) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool WriteFastPng(const QImage& image, bool grey, PngOutput& out) {
+  std::vector<png_byte> greyRow(grey ? static_cast<std::size_t>(image.width()) : 1);
+  out.bytes.reserve(static_cast<std::size_t>(image.width()) * image.height() / 16 + 1024);
+  return WritePngRows(image, grey, out, greyRow.data());
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ inline CliRun Cli(std::vector<std::string> args) {
   return {status, out.str(), err.str()};
 }
 
+// The lines of a command's output.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // A file in the test's temporary folder, named for this test program and
 // process: ctest runs the cases of a program side by side.
 inline std::string TempPath(const std::string& program, const std::string& name) {

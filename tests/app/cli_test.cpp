@@ -18,13 +18,7 @@ namespace {
 
 using test::Cli;
 using test::CliRun;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::Lines;
 
 TEST(CliChart, WritesTheLabelThenEveryGridRow) {
   const CliRun run = Cli({"chart", "42.5x26.5x65 (275 gal Vertical)"});

@@ -86,19 +86,6 @@ double Amount(const std::string& text, const char* what, double low, double high
   return *value;
 }
 
-// The tank of a description, refused as the tank dialog would refuse it.
-struct Tank {
-  TankValues values;
-  int nominal;
-};
-
-Tank DecodeChecked(const std::string& description) {
-  CheckDescription(description);
-  TankValues values = DecodeTank(description);
-  const int nominal = NominalCapacity(values.paren);
-  return {std::move(values), nominal};
-}
-
 // The user's separator in a number with a point (the human output).
 std::string Local(std::string number) {
   std::replace(number.begin(), number.end(), '.', CurrentNumberSettings().decimalSeparator);
@@ -212,7 +199,7 @@ void WriteGaugeChart(const ChartOptions& o, const std::string& label, const Mach
 }
 
 int RunChart(const ChartOptions& o, std::ostream& out) {
-  const Tank tank = DecodeChecked(o.description);
+  const CheckedTank tank = CheckDescription(o.description);
   if (!GaugeChart(o)) {
     // The whole-inch chart exactly as the main window builds it.
     ChartModel chart;
@@ -241,10 +228,8 @@ int RunChart(const ChartOptions& o, std::ostream& out) {
   } else if (o.json) {
     WriteJson(table, out);
   } else {
-    ChartModel chart;  // the label as the chart writes it
-    BuildChart(chart, tank.nominal, tank.values.paren, tank.values.height, tank.values.width,
-               tank.values.length);
-    WriteGaugeChart(o, chart.TankLbl, table, out);
+    const TankValues& v = tank.values;
+    WriteGaugeChart(o, ChartLabel(v.paren, v.height, v.width, v.length), table, out);
   }
   return 0;
 }
@@ -271,14 +256,14 @@ void WriteAnswers(const ChartOptions& o, const MachineTable& table, std::ostream
 }
 
 int RunVolume(const ChartOptions& o, std::ostream& out) {
-  const Tank tank = DecodeChecked(o.description);
+  const CheckedTank tank = CheckDescription(o.description);
   const std::string unit = o.metric ? "_l" : "_gal";
   MachineTable table{{o.metric ? "depth_cm" : "depth_in", "actual" + unit, "nominal" + unit},
                      {},
                      {-1, 2, 2}};
+  const double height = tank.values.height * (o.metric ? CentimetresPerInch : 1);
   for (const std::string& text : o.amounts) {
-    const double depth = Amount(text, "depth", 0, tank.values.height * (o.metric ? CentimetresPerInch : 1),
-                                o.metric ? "cm" : "in");
+    const double depth = Amount(text, "depth", 0, height, o.metric ? "cm" : "in");
     const GaugeRow row = RowAtDepth(tank.values, tank.nominal, depth, o.metric);
     table.rows.push_back({depth, row.actual, row.nominal});
   }
@@ -287,14 +272,16 @@ int RunVolume(const ChartOptions& o, std::ostream& out) {
 }
 
 int RunDepth(const ChartOptions& o, std::ostream& out) {
-  const Tank tank = DecodeChecked(o.description);
+  const CheckedTank tank = CheckDescription(o.description);
   MachineTable table{{o.metric ? "volume_l" : "volume_gal", o.metric ? "depth_cm" : "depth_in"},
                      {},
                      {-1, 2}};
+  const double full = FullGallons(tank.values) *
+                      (o.nominal ? NominalScale(tank.values, tank.nominal) : 1) *
+                      (o.metric ? LitresPerGallon : 1);
   for (const std::string& text : o.amounts) {
-    const double full = FullGallons(tank.values) * (o.nominal ? NominalScale(tank.values, tank.nominal) : 1) *
-                        (o.metric ? LitresPerGallon : 1);
-    const double volume = Amount(text, "volume", 0, std::round(full * 100) / 100, o.metric ? "L" : "gal");
+    const double volume =
+        Amount(text, "volume", 0, std::round(full * 100) / 100, o.metric ? "L" : "gal");
     table.rows.push_back(
         {volume, DepthForVolume(tank.values, tank.nominal, volume, o.nominal, o.metric)});
   }

@@ -74,12 +74,13 @@ bool ShowsNominal(const std::string& columns) { return columns != "actual"; }
 
 }  // namespace
 
-void CheckDescription(const std::string& description) {
-  const TankValues tank = DecodeTank(description);
+CheckedTank CheckDescription(const std::string& description) {
+  TankValues tank = DecodeTank(description);
   const int nominal = NominalCapacity(tank.paren);
   if (const char* word = RefusedTankField(tank.height, tank.width, tank.length, nominal)) {
     throw Error(RefusedFieldMessage(word));
   }
+  return {std::move(tank), nominal};
 }
 
 std::vector<std::uint8_t> ReadPageFileBytes(const std::string& file) {

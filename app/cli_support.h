@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tank/description.h"
 #include "text/error.h"
 
 namespace kelvane {
@@ -19,10 +20,16 @@ class UsageError : public Error {
 // The file argument that stands for standard input or output.
 inline constexpr const char* StandardStream = "-";
 
-// Refuses a description whose dimensions or nominal capacity the tank dialog
-// would refuse, with the dialog's message ("Invalide number for Width").
-// Conversion errors propagate as the chart's own.
-void CheckDescription(const std::string& description);
+// A tank decoded from its description, with its nominal capacity.
+struct CheckedTank {
+  TankValues values;
+  int nominal;
+};
+
+// Decodes a description, refusing one whose dimensions or nominal capacity
+// the tank dialog would refuse, with the dialog's message ("Invalide number
+// for Width"). Conversion errors propagate as the chart's own.
+CheckedTank CheckDescription(const std::string& description);
 
 // What the page-file commands take, as the command line gives it.
 struct PageOptions {

@@ -11,7 +11,6 @@
 #include "metafile/wmf.h"
 #include "io/file_error.h"
 #include "io/input_file.h"
-#include "io/output_file.h"
 #include "text/error.h"
 #include "metafile/picture_drawing.h"
 
@@ -261,12 +260,6 @@ std::vector<std::uint8_t> EncodePageFile(const std::vector<PageToSave>& pages) {
     }
   }
   return out;
-}
-
-void WritePageFile(const std::string& path, const std::vector<PageToSave>& pages) {
-  // Everything that can fail without the file system fails before it is used.
-  const std::vector<std::uint8_t> bytes = EncodePageFile(pages);
-  WriteOutputFile(path, bytes);
 }
 
 }  // namespace kelvane

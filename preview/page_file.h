@@ -48,9 +48,5 @@ void CheckPagePictures(std::span<const Metafile> pictures, const std::string& na
 // The bytes of a page file of these pages; every picture is given. A placeable
 // record carries no length, so only a last page reads back from that form.
 std::vector<std::uint8_t> EncodePageFile(const std::vector<PageToSave>& pages);
-// Writes the page file under `path` through an OutputFile: a failed save
-// leaves an old file intact and no temporary file behind. Throws Error naming
-// the file.
-void WritePageFile(const std::string& path, const std::vector<PageToSave>& pages);
 
 }  // namespace kelvane

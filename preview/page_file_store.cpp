@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "metafile/metafile.h"
 #include "io/output_file.h"
+#include "metafile/metafile.h"
+#include "metafile/picture_drawing.h"
 #include "preview/page_file.h"
 #include "preview/page_store.h"
-#include "text/error.h"
 #include "print/current_printer.h"
 #include "print/printer.h"
-#include "metafile/picture_drawing.h"
+#include "text/error.h"
 
 namespace kelvane {
 
@@ -31,12 +31,16 @@ std::vector<std::uint8_t> TPrintpreviewStore::PageFileBytes() const {
   return EncodePageFile(pages);
 }
 
-void TPrintpreviewStore::LoadPages(const std::string& name) {
+bool TPrintpreviewStore::ReadyToLoad() {
   // 1. Even a load that goes no further ends the job left open.
   Printer& printer = CurrentPrinter();
   if (printer.Printing()) printer.Abort();
   // 2. Pages still open (a document being recorded) are not replaced.
-  if (!PagesClosed) return;
+  return PagesClosed;
+}
+
+void TPrintpreviewStore::LoadPages(const std::string& name) {
+  if (!ReadyToLoad()) return;
   // 3. and 4. The whole file is read and every picture played before the
   // document changes, so a bad file leaves the old pages, the shown page and
   // the status line as they were.
@@ -45,9 +49,7 @@ void TPrintpreviewStore::LoadPages(const std::string& name) {
 
 void TPrintpreviewStore::LoadPagesFromBytes(std::span<const std::uint8_t> bytes,
                                             const std::string& name) {
-  Printer& printer = CurrentPrinter();
-  if (printer.Printing()) printer.Abort();
-  if (!PagesClosed) return;
+  if (!ReadyToLoad()) return;
   ReplaceByPictures(ParsePageFile(bytes, name), name);
 }
 

@@ -137,6 +137,9 @@ class TPrintpreviewStore {
   std::vector<bool> PagePlaceable;
 
  private:
+  // Loading's first steps: a running job aborted; whether the pages are
+  // closed, so that a load may replace them.
+  bool ReadyToLoad();
   // Loading's common steps once the file's pictures are in hand: each played
   // once onto a new page canvas, and only when all played the document
   // replaced by those pages and page 1 shown. A picture is freed once played.

@@ -60,10 +60,14 @@ void CheckChartableHeight(double height) {
   }
 }
 
+std::string ChartLabel(std::string_view parenText, double height, double width, double length) {
+  return std::string(parenText) + " (H:" + FormatOneDecimal(height) + " W:" +
+         FormatOneDecimal(width) + " L:" + FormatOneDecimal(length) + ")";
+}
+
 void BuildChart(ChartModel& chart, int nominal, std::string_view parenText, double height,
                 double width, double length) {
-  chart.TankLbl = std::string(parenText) + " (H:" + FormatOneDecimal(height) +
-                  " W:" + FormatOneDecimal(width) + " L:" + FormatOneDecimal(length) + ")";
+  chart.TankLbl = ChartLabel(parenText, height, width, length);
   CapacityBoxClick(chart);
 
   const double radius = TankRadius(height, width);

@@ -43,6 +43,10 @@ void WriteDepthHeadings(StringGrid& grid);
 // clears no cells.
 void CapacityBoxClick(ChartModel& chart);
 
+// The chart's label: the parenthesised text, then the three dimensions with
+// one decimal, "275 gal Vertical (H:42.5 W:26.5 L:65.0)".
+std::string ChartLabel(std::string_view parenText, double height, double width, double length);
+
 // Writes the label, lays out the columns and fills one row per whole inch of
 // height. A tank under one inch high throws ZeroDivideError after the label
 // and the layout have changed, with the rows untouched; so does a tank too

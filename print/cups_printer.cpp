@@ -1,7 +1,5 @@
 #include "print/cups_printer.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "print/cups_library.h"
 #include "print/default_printer.h"
 #include "text/error.h"
 
@@ -23,7 +22,8 @@ constexpr int FallbackMarginDots = 100;
 constexpr const char* NotRunning = "the print system (CUPS) is not running or cannot be reached";
 
 std::string CupsMessage() {
-  const char* message = cupsLastErrorString();
+  const CupsLibrary& cups = Cups();
+  const char* message = cups.cupsLastErrorString();
   return message != nullptr && *message != '\0' ? message : "unknown CUPS error";
 }
 
@@ -35,16 +35,18 @@ int Dots(int hundredthsOfMm, int dpi) {
 // Whether the scheduler answers at all. A lookup of a queue does not tell:
 // with the scheduler gone, libcups reports the queue as not found.
 bool SchedulerAnswers() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              5000, nullptr);
+  const CupsLibrary& cups = Cups();
+  http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                                   cups.cupsEncryption(), 1, 5000, nullptr);
   if (http == nullptr) return false;
-  httpClose(http);
+  cups.httpClose(http);
   return true;
 }
 
 bool SameText(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -74,41 +76,45 @@ struct QueueState {
 // so that the answer is the queue as it is now, not as CUPS described it when
 // the printer was made.
 QueueState QueryQueue(const cups_dest_t& dest) {
+  const CupsLibrary& cups = Cups();
   QueueState queue;
   std::string uri;
-  if (const char* supported = cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) {
+  if (const char* supported =
+          cups.cupsGetOption("printer-uri-supported", dest.num_options, dest.options)) {
     uri = supported;
   } else {
     char assembled[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr, "localhost",
-                     0, "/printers/%s", dest.name);
+    const std::string resource = std::string("/printers/") + dest.name;
+    cups.httpAssembleURI(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr,
+                         "localhost", 0, resource.c_str());
     uri = assembled;
   }
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   static const char* const Wanted[] = {"printer-state", "printer-state-message",
                                        "printer-is-accepting-jobs"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(std::size(Wanted)), nullptr, Wanted);
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     static_cast<int>(std::size(Wanted)), nullptr, Wanted);
+  ipp_t* response = cups.cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
   if (response == nullptr) {
-    queue.reachable = cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    queue.reachable = cups.cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     return queue;
   }
-  if (ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+  if (cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
     queue.known = true;
-    if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
-      queue.state = static_cast<ipp_pstate_t>(ippGetInteger(state, 0));
+    if (ipp_attribute_t* state = cups.ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
+      queue.state = static_cast<ipp_pstate_t>(cups.ippGetInteger(state, 0));
     }
     if (ipp_attribute_t* accepting =
-            ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
-      queue.accepting = ippGetBoolean(accepting, 0) != 0;
+            cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+      queue.accepting = cups.ippGetBoolean(accepting, 0) != 0;
     }
-    if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT)) {
-      if (const char* text = ippGetString(message, 0, nullptr)) queue.message = text;
+    if (ipp_attribute_t* message =
+            cups.ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT)) {
+      if (const char* text = cups.ippGetString(message, 0, nullptr)) queue.message = text;
     }
   }
-  ippDelete(response);
+  cups.ippDelete(response);
   return queue;
 }
 
@@ -122,19 +128,25 @@ struct CupsPrinter::Destination {
   cups_size_t media{};
 
   ~Destination() {
-    if (info != nullptr) cupsFreeDestInfo(info);
-    if (dest != nullptr) cupsFreeDests(1, dest);
+    // Anything to free came from the library, so it is loaded then; without
+    // it there is nothing, and nothing may throw here.
+    const CupsLibrary* cups = CupsIfPresent();
+    if (cups == nullptr) return;
+    if (info != nullptr) cups->cupsFreeDestInfo(info);
+    if (dest != nullptr) cups->cupsFreeDests(1, dest);
   }
 
   // The queue's default resolution, or the fallback.
   void Resolution(int& dpiX, int& dpiY) const {
+    const CupsLibrary& cups = Cups();
     dpiX = dpiY = FallbackDpi;
     if (info == nullptr) return;
-    ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-    if (attr == nullptr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION) return;
+    ipp_attribute_t* attr =
+        cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+    if (attr == nullptr || cups.ippGetValueTag(attr) != IPP_TAG_RESOLUTION) return;
     int y = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
-    int x = ippGetResolution(attr, 0, &y, &units);
+    int x = cups.ippGetResolution(attr, 0, &y, &units);
     if (units == IPP_RES_PER_CM) {
       x = static_cast<int>(std::lround(x * 2.54));
       y = static_cast<int>(std::lround(y * 2.54));
@@ -151,31 +163,34 @@ CupsPrinter::CupsPrinter(const std::string& name)
   const std::size_t slash = name.find('/');
   const std::string queue = name.substr(0, slash);
   const std::string instance = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+  // Throws when libcups cannot be loaded: then no queue can be used.
+  const CupsLibrary& cups = Cups();
   Destination& d = *destination_;
-  d.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(),
-                            instance.empty() ? nullptr : instance.c_str());
+  d.dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(),
+                                 instance.empty() ? nullptr : instance.c_str());
   if (!queue.empty() && d.dest == nullptr &&
-      (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || !SchedulerAnswers())) {
+      (cups.cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || !SchedulerAnswers())) {
     throw Error("Printer '" + name + "' cannot be looked up: " + NotRunning);
   }
   if (queue.empty() || d.dest == nullptr) throw Error("Printer '" + name + "' is not installed");
 
-  d.info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
+  d.info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
   if (d.info != nullptr) {
     // The paper the user set for the queue, else the queue's own default (a
     // driver queue's page size). cupsGetDestMediaDefault answers Letter for
     // some A4 queues, so the default is looked up by its name first.
-    const char* media = cupsGetOption("media", d.dest->num_options, d.dest->options);
+    const char* media = cups.cupsGetOption("media", d.dest->num_options, d.dest->options);
     if (media == nullptr) {
-      if (ipp_attribute_t* byDefault = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "media")) {
-        media = ippGetString(byDefault, 0, nullptr);
+      if (ipp_attribute_t* byDefault =
+              cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "media")) {
+        media = cups.ippGetString(byDefault, 0, nullptr);
       }
     }
-    d.hasMedia =
-        media != nullptr &&
-        cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d.dest, d.info, media, 0, &d.media) != 0;
+    d.hasMedia = media != nullptr && cups.cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d.dest, d.info,
+                                                                 media, 0, &d.media) != 0;
     if (!d.hasMedia) {
-      d.hasMedia = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, 0, &d.media) != 0;
+      d.hasMedia =
+          cups.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, 0, &d.media) != 0;
     }
     d.hasMedia = d.hasMedia && d.media.width > 0 && d.media.length > 0;
   }
@@ -206,8 +221,9 @@ void CupsPrinter::BeginDoc() {
 }
 
 std::string CupsPrinter::Refusal() const {
+  const CupsLibrary& cups = Cups();
   // The call's own status first: asking the queue again replaces it.
-  const ipp_status_t status = cupsLastError();
+  const ipp_status_t status = cups.cupsLastError();
   const std::string message = CupsMessage();
   const QueueState now = QueryQueue(*destination_->dest);
   if (!now.reachable) return NotRunning;
@@ -218,6 +234,7 @@ std::string CupsPrinter::Refusal() const {
 }
 
 void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int copies) {
+  const CupsLibrary& cups = Cups();
   jobNotice_.clear();
   if (!spool.Drawn()) return;
   const std::string& pdfPath = spool.Path();
@@ -231,46 +248,48 @@ void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int cop
   const QueueState queue = QueryQueue(*d.dest);
   if (!queue.reachable) throw failure(NotRunning);
   if (queue.known && !queue.accepting) throw failure(queue.Rejection());
-  if (d.info == nullptr) d.info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
+  if (d.info == nullptr) d.info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
   if (d.info == nullptr) throw failure(Refusal());
 
   std::ifstream pdf(pdfPath, std::ios::binary);
   if (!pdf) throw Error("Cannot read the print spool file " + pdfPath);
 
   cups_option_t* options = nullptr;
-  int optionCount = cupsAddIntegerOption("copies", copies, 0, &options);
+  int optionCount = cups.cupsAddIntegerOption("copies", copies, 0, &options);
   if (d.hasMedia) {
-    optionCount = cupsAddDestMediaOptions(CUPS_HTTP_DEFAULT, d.dest, d.info, 0, &d.media,
-                                          optionCount, &options);
+    optionCount = cups.cupsAddDestMediaOptions(CUPS_HTTP_DEFAULT, d.dest, d.info, 0, &d.media,
+                                               optionCount, &options);
   }
   // CUPS names a job without a title itself.
   const char* title = jobTitle.empty() ? nullptr : jobTitle.c_str();
   int jobId = 0;
-  const ipp_status_t created = cupsCreateDestJob(CUPS_HTTP_DEFAULT, d.dest, d.info, &jobId, title,
-                                                 optionCount, options);
-  cupsFreeOptions(optionCount, options);
+  const ipp_status_t created = cups.cupsCreateDestJob(CUPS_HTTP_DEFAULT, d.dest, d.info, &jobId,
+                                                      title, optionCount, options);
+  cups.cupsFreeOptions(optionCount, options);
   if (created > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) throw failure(Refusal());
 
   const auto fail = [&]() {
     const Error error = failure(Refusal());
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
     throw error;
   };
-  if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info, jobId, title, CUPS_FORMAT_PDF, 0,
-                            nullptr, 1) != HTTP_STATUS_CONTINUE) {
+  if (cups.cupsStartDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info, jobId, title, CUPS_FORMAT_PDF,
+                                 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
     fail();
   }
   std::vector<char> buffer(64 * 1024);
   while (pdf) {
     pdf.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const std::streamsize got = pdf.gcount();
-    if (got > 0 && cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(),
-                                        static_cast<std::size_t>(got)) != HTTP_STATUS_CONTINUE) {
+    if (got > 0 &&
+        cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(),
+                                  static_cast<std::size_t>(got)) != HTTP_STATUS_CONTINUE) {
       fail();
     }
   }
   if (!pdf.eof()) fail();
-  if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+  if (cups.cupsFinishDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info) >
+      IPP_STATUS_OK_EVENTS_COMPLETE) {
     fail();
   }
   lastJobId_ = jobId;

@@ -1,7 +1,6 @@
 #include "print/current_printer.h"
 
-#include <cups/cups.h>
-
+#include "print/cups_library.h"
 #include "print/cups_printer.h"
 #include "print/default_printer.h"
 
@@ -20,26 +19,39 @@ std::string DestinationName(const cups_dest_t& dest) {
   return name;
 }
 
+// The CUPS default destination; empty when there is none, or no libcups to
+// ask.
+std::string DefaultDestinationName() {
+  const CupsLibrary* cups = CupsIfPresent();
+  if (cups == nullptr) return {};
+  cups_dest_t* dests = nullptr;
+  const int count = cups->cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const cups_dest_t* chosen = cups->cupsGetDest(nullptr, nullptr, count, dests);
+  const std::string name = chosen != nullptr ? DestinationName(*chosen) : std::string();
+  cups->cupsFreeDests(count, dests);
+  return name;
+}
+
 }  // namespace
 
 Printer& CurrentPrinter() {
   std::unique_ptr<Printer>& current = Current();
   if (!current) {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, dests);
-    const std::string defaultName = chosen != nullptr ? DestinationName(*chosen) : std::string();
-    cupsFreeDests(count, dests);
+    const std::string defaultName = DefaultDestinationName();
     current = defaultName.empty() ? MakeEmbeddedDefaultPrinter() : MakePrinter(defaultName);
   }
   return *current;
 }
 
+Printer* CurrentPrinterIfChosen() { return Current().get(); }
+
 void SetCurrentPrinter(std::unique_ptr<Printer> printer) { Current() = std::move(printer); }
 
 std::vector<std::string> InstalledPrinters() {
+  const CupsLibrary* cups = CupsIfPresent();
+  if (cups == nullptr) return {};
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const int count = cups->cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
     const std::string name = DestinationName(dests[i]);
@@ -49,7 +61,7 @@ std::vector<std::string> InstalledPrinters() {
       names.push_back(name);
     }
   }
-  cupsFreeDests(count, dests);
+  cups->cupsFreeDests(count, dests);
   return names;
 }
 

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     // Hidden until the edit and add commands show it.
     TDefineTankDlg DefineTankDlg(&Form1);
     Form1.SetDefineTankDlg(&DefineTankDlg);
-    // Hidden until "Print chart" shows it; its creation asks the printer for
-    // the sheet of the full-page view.
+    // Hidden until "Print chart" shows it; the printer is asked for the
+    // sheet of its full-page view when it is first shown.
     TPrintpreview Printpreview(&Form1);
     Form1.SetPrintpreview(&Printpreview);
 

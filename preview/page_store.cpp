@@ -27,8 +27,10 @@ TPrintpreviewStore::TPrintpreviewStore() = default;
 
 TPrintpreviewStore::~TPrintpreviewStore() {
   FreePages();
-  Printer& printer = CurrentPrinter();
-  if (printer.Printing()) printer.Abort();
+  // A job left open is aborted; with no printer in use there is none, and
+  // none is looked up on the way out.
+  Printer* printer = CurrentPrinterIfChosen();
+  if (printer != nullptr && printer->Printing()) printer->Abort();
 }
 
 Canvas* TPrintpreviewStore::PageCanvas(int n) {

@@ -221,6 +221,7 @@ Size TPrintpreview::SheetSize() const {
 // anew. A sheet of zero size shows the box again before the error, so that the
 // window stays usable.
 Size TPrintpreview::HideForView() {
+  fullPagePending_ = false;
   PaintBox1->hide();
   const Size sheet = PhysPageSize();
   if (IsEmptySheet(sheet)) {
@@ -239,9 +240,18 @@ void TPrintpreview::FormCreate(QObject*) {
   SaveDialog1.InitialDir = programFolder;
   OpenDialog1.InitialDir = programFolder;
   ShownPage = 1;
+  // The full-page view is laid out when the window is first shown: the sheet
+  // comes from the current printer, and looking that up (the print system, a
+  // round trip to its scheduler) is not paid while the program starts.
+  fullPagePending_ = true;
+}
+
+void TPrintpreview::showEvent(QShowEvent* event) {
   // A printer without a sheet leaves the paint box where it is; the views
   // say why when asked.
-  if (!IsEmptySheet(PhysPageSize())) FullPageBtnClick(this);
+  if (fullPagePending_ && !IsEmptySheet(PhysPageSize())) FullPageBtnClick(this);
+  fullPagePending_ = false;
+  QDialog::showEvent(event);
 }
 
 void TPrintpreview::ShowPreview() {

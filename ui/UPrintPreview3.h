@@ -96,6 +96,7 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -123,6 +124,7 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   DesignLayout layout_;
   QWidget* scrolled_ = nullptr;  // the scroll box's content, parent of PaintBox1
   Canvas* paintCanvas_ = nullptr;  // the paint box's canvas during a paint
+  bool fullPagePending_ = false;   // the full-page view waits for the first show
 };
 
 }  // namespace kelvane

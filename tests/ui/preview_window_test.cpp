@@ -73,7 +73,8 @@ TEST_F(PreviewTest, LaidOutAtDesignSize) {
   EXPECT_EQ(QString(preview.ShowGridBtn->text()).remove('&'), "Show 1\" Grid");
   EXPECT_EQ(preview.Label1->text(), "Left or right click image to zoom ");
   EXPECT_EQ(QString(preview.Button6->text()).remove('&'), "Close");
-  // Created in the full-page view of the printer current then.
+  // Shown the first time in the full-page view of the printer current then.
+  preview.show();
   EXPECT_EQ(Box(), QRect(205, 15, 522, 676));
   EXPECT_EQ(preview.ShownPage, 1);
 }
@@ -218,6 +219,14 @@ TEST_F(PreviewTest, PictureDrawnOnlyOnceThePagesAreClosed) {
   preview.ShowPage(1, closed);
   ASSERT_EQ(closed.OfKind("DrawText").size(), 1u);
   EXPECT_EQ(closed.OfKind("DrawText")[0].text.text, "ink");
+}
+
+// The program creates its preview hidden as it starts: the print system is
+// not asked for a printer until the window is shown, nor as it is destroyed.
+TEST(PreviewCreation, AsksForNoPrinterUntilShown) {
+  SetCurrentPrinter(nullptr);
+  { TPrintpreview preview(nullptr, 1.0); }
+  EXPECT_EQ(CurrentPrinterIfChosen(), nullptr);
 }
 
 struct ZeroSheetTest : PreviewTest {

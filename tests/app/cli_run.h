@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -33,10 +35,30 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A file in the test's temporary folder, named for this test program and
-// process: ctest runs the cases of a program side by side.
+// A folder of this test process's own under the test's temporary folder
+// (ctest runs the cases of a program side by side), removed with everything
+// in it when the process ends.
+class ProcessTempFolder {
+ public:
+  explicit ProcessTempFolder(const std::string& program) {
+    std::string pattern = testing::TempDir() + program + "_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
+    path_ = pattern + "/";
+  }
+  ~ProcessTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A file in this process's temporary folder.
 inline std::string TempPath(const std::string& program, const std::string& name) {
-  return testing::TempDir() + program + "_" + std::to_string(getpid()) + "_" + name;
+  static const ProcessTempFolder folder(program);
+  return folder.Path() + name;
 }
 
 }  // namespace kelvane::test

@@ -1,12 +1,8 @@
 #include "gfx/qt/render.h"
 
-#include <csetjmp>
 #include <cmath>
-#include <new>
 #include <string>
 #include <vector>
-
-#include <png.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -16,6 +12,7 @@
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
 #include "gfx/qt/painter_canvas.h"
+#include "gfx/qt/png_encoder.h"
 #include "io/file_error.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
@@ -45,109 +42,6 @@ Size Proportion(const Metafile& picture) {
   const Size frame = picture.FrameSize();
   if (frame.cx <= 0 || frame.cy <= 0) Invalid();
   return frame;
-}
-
-// -- PNG ----------------------------------------------------------------------
-//
-// Pages are mostly white with few edges: zlib's fastest level on unfiltered rows
-// makes files little larger than the default's in a fraction of the time (the
-// default tries every row filter at level 6). A page whose every pixel is grey
-// is written as 8-bit grey, the same pixels in a third of the bytes.
-
-bool IsAllGrey(const QImage& image) {
-  // QImage's size getters are calls into Qt: read once.
-  const int width = image.width(), height = image.height();
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < width; ++x) {
-      const QRgb p = row[x];
-      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return false;
-    }
-  }
-  return true;
-}
-
-struct PngOutput {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-};
-
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
-  try {
-    out->bytes.insert(out->bytes.end(), data, data + length);
-  } catch (const std::bad_alloc&) {
-    // No exception may cross libpng's C frames: its error return takes it out.
-    png_error(png, "Not enough memory for the PNG");
-  }
-}
-
-void NoPngFlush(png_structp) {}
-
-void KeepPngError(png_structp png, png_const_charp message) {
-  static_cast<PngOutput*>(png_get_error_ptr(png))->error = message;
-  png_longjmp(png, 1);
-}
-
-void IgnorePngWarning(png_structp, png_const_charp) {}
-
-// An RGB32 image as an RGB or grey PNG, false with out.error set on failure.
-// libpng reports errors by longjmp to the setjmp here, so nothing on this
-// frame has a destructor to skip: the grey row is allocated before it.
-// One row of an all-grey image as 8-bit grey. Kept out of the function that
-// calls setjmp, which gcc 12 fails to compile once it vectorises this loop.
-[[gnu::noinline]] void GreyRow(const uchar* line, int width, png_byte* grey) {
-  const auto* row = reinterpret_cast<const QRgb*>(line);
-  for (int x = 0; x < width; ++x) grey[x] = static_cast<png_byte>(qRed(row[x]));
-}
-
-// The libpng calls. libpng reports an error by a longjmp back to the setjmp
-// here, so this function holds nothing that needs a destructor: the row
-// buffer belongs to the caller.
-bool WritePngRows(const QImage& image, bool grey, PngOutput& out, png_byte* greyRow) {
-  const int width = image.width(), height = image.height();
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, KeepPngError, IgnorePngWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, AppendPngBytes, NoPngFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  if (!grey) {
-    // RGB32 is 0xffRRGGBB in native order; the 0xff byte is dropped.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-#else
-    png_set_filler(png, 0, PNG_FILLER_BEFORE);
-#endif
-  }
-  for (int y = 0; y < height; ++y) {
-    const uchar* line = image.constScanLine(y);
-    if (grey) {
-      GreyRow(line, width, greyRow);
-      png_write_row(png, greyRow);
-    } else {
-      png_write_row(png, const_cast<png_bytep>(line));
-    }
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-bool WriteFastPng(const QImage& image, bool grey, PngOutput& out) {
-  std::vector<png_byte> greyRow(grey ? static_cast<std::size_t>(image.width()) : 1);
-  out.bytes.reserve(static_cast<std::size_t>(image.width()) * image.height() / 16 + 1024);
-  return WritePngRows(image, grey, out, greyRow.data());
 }
 
 }  // namespace
@@ -195,13 +89,9 @@ Metafile ReadMetafileFile(const std::string& path) {
 }
 
 std::vector<std::uint8_t> EncodePng(const QImage& image, const std::string& name) {
-  if (image.format() == QImage::Format_RGB32 && !image.isNull()) {
-    PngOutput out;
-    if (!WriteFastPng(image, IsAllGrey(image), out)) {
-      ThrowFileError("write", name, out.error.empty() ? "The PNG could not be made" : out.error);
-    }
-    return std::move(out.bytes);
-  }
+  // Rendered pages: the fast writer. Anything else (alpha, other formats)
+  // goes through Qt's writer, which keeps it as it is.
+  if (image.format() == QImage::Format_RGB32 && !image.isNull()) return EncodeRgb32Png(image);
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -144,6 +144,15 @@ const PngCase PngCases[] = {
     {"one row 2000 wide", [] { return Filled(2000, 1, qRgb(17, 17, 17)); }, 0},
     {"one column 2000 high", [] { return Filled(1, 2000, qRgb(1, 2, 3)); }, 2},
     {"image with alpha keeps it", HalfTransparent, 6},
+    // Large enough to be compressed in many bands, joined into one stream.
+    {"colour gradient 1200x900 in many bands", [] { return Gradient(1200, 900); }, 2},
+    {"grey until the last pixel of many bands",
+     [] {
+       QImage image = Filled(1000, 2000, qRgb(90, 90, 90));
+       image.setPixel(999, 1999, qRgb(90, 91, 90));
+       return image;
+     },
+     2},
 };
 
 TEST(EncodePng, DecodesToTheDefaultWritersPixels) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "text/error.h"
@@ -22,56 +24,57 @@ constexpr unsigned MaxThreads = 8;
 // Chunks of the compressed stream, as PNG writers usually cut them.
 constexpr std::size_t IdatBytes = 1024 * 1024;
 
+// Whether every pixel of the row is grey: red, green and blue alike. No early
+// exit, so that the loop vectorises; a row is short.
 bool RowIsGrey(const QRgb* row, int width) {
-  for (int x = 0; x < width; ++x) {
-    const QRgb p = row[x];
-    if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return false;
-  }
-  return true;
+  QRgb differ = 0;
+  for (int x = 0; x < width; ++x) differ |= (row[x] ^ (row[x] >> 8)) & 0xFFFFu;
+  return differ == 0;
 }
 
-// Runs work(i) for i in [0, count) on up to MaxThreads threads, this one
-// included; the first exception is rethrown once all have finished.
-template <typename Work>
-void ForEachBand(int count, const Work& work) {
-  std::atomic<int> next{0};
-  std::exception_ptr failure;
+// Runs first(i) for every i in [0, count), then second(i, state) for every i,
+// on up to MaxThreads threads (this one included) made once for both rounds,
+// each with a State of its own for the second round. The first exception is
+// rethrown once all threads have finished.
+template <typename State, typename First, typename Second>
+void TwoRoundsInBands(int count, const First& first, const Second& second) {
+  std::atomic<int> nextFirst{0}, nextSecond{0};
   std::atomic<bool> failed{false};
-  const auto run = [&] {
-    for (int i = next++; i < count && !failed; i = next++) {
-      try {
-        work(i);
-      } catch (...) {
-        if (!failed.exchange(true)) failure = std::current_exception();
-      }
+  std::exception_ptr failure;
+  const auto drain = [&](std::atomic<int>& next, const auto& work) {
+    try {
+      for (int i = next++; i < count && !failed; i = next++) work(i);
+    } catch (...) {
+      if (!failed.exchange(true)) failure = std::current_exception();
     }
   };
-  const unsigned wanted =
+  const auto wanted = static_cast<std::ptrdiff_t>(
       std::min<unsigned>({static_cast<unsigned>(count),
-                          std::max(1u, std::thread::hardware_concurrency()), MaxThreads});
+                          std::max(1u, std::thread::hardware_concurrency()), MaxThreads}));
+  std::barrier between(wanted);
+  const auto run = [&] {
+    drain(nextFirst, first);
+    between.arrive_and_wait();
+    std::optional<State> state;  // made for the first band the thread takes
+    drain(nextSecond, [&](int i) {
+      if (!state) state.emplace();
+      second(i, *state);
+    });
+  };
   std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < wanted; ++t) {
+  for (std::ptrdiff_t t = 1; t < wanted; ++t) {
     try {
       helpers.emplace_back(run);
     } catch (const std::exception&) {
-      break;  // no more threads: the ones there are do the work
+      // No more threads: the ones there are do the work, and the barrier
+      // waits for no one who never started.
+      for (std::ptrdiff_t missing = t; missing < wanted; ++missing) between.arrive_and_drop();
+      break;
     }
   }
   run();
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
-}
-
-bool IsAllGrey(const QImage& image, int bandRows, int bands) {
-  const int width = image.width(), height = image.height();
-  std::atomic<bool> grey{true};
-  ForEachBand(bands, [&](int band) {
-    const int end = std::min(height, (band + 1) * bandRows);
-    for (int y = band * bandRows; y < end && grey; ++y) {
-      if (!RowIsGrey(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width)) grey = false;
-    }
-  });
-  return grey;
 }
 
 // One band of rows, each with its filter byte (0, none), deflated as a raw
@@ -84,53 +87,72 @@ struct Band {
 
 [[noreturn]] void OutOfMemory() { throw Error("Not enough memory for the PNG"); }
 
-Band DeflateBand(const QImage& image, bool grey, int firstRow, int endRow, bool last) {
-  const int width = image.width();
-  const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * (grey ? 1 : 3);
-  Band band;
-  band.rawBytes = rowBytes * static_cast<std::size_t>(endRow - firstRow);
-  std::vector<std::uint8_t> raw(band.rawBytes);
-  std::uint8_t* out = raw.data();
-  for (int y = firstRow; y < endRow; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    *out++ = 0;
-    if (grey) {
-      for (int x = 0; x < width; ++x) *out++ = static_cast<std::uint8_t>(qRed(row[x]));
-    } else {
-      for (int x = 0; x < width; ++x) {
-        *out++ = static_cast<std::uint8_t>(qRed(row[x]));
-        *out++ = static_cast<std::uint8_t>(qGreen(row[x]));
-        *out++ = static_cast<std::uint8_t>(qBlue(row[x]));
+// Deflates bands one after another with one zlib stream and one pair of
+// buffers, reset for each band: a thread's bands reuse what the first made.
+class BandDeflater {
+ public:
+  BandDeflater() {
+    if (deflateInit2(&stream_, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) OutOfMemory();
+  }
+  ~BandDeflater() { deflateEnd(&stream_); }
+  BandDeflater(const BandDeflater&) = delete;
+  BandDeflater& operator=(const BandDeflater&) = delete;
+
+  Band Deflate(const QImage& image, bool grey, int firstRow, int endRow, bool last) {
+    Band band;
+    band.rawBytes = Rows(image, grey, firstRow, endRow);
+    band.adler = adler32_z(1, raw_.data(), band.rawBytes);
+    if (deflateReset(&stream_) != Z_OK) OutOfMemory();
+    // The bound of a finished stream, with room for the flush's empty block;
+    // more is added should deflate ever want it.
+    const std::size_t bound = deflateBound(&stream_, band.rawBytes) + 16;
+    if (out_.size() < bound) out_.resize(bound);
+    stream_.next_in = raw_.data();
+    stream_.avail_in = static_cast<uInt>(band.rawBytes);
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+      if (stream_.total_out == out_.size()) out_.resize(out_.size() * 2);
+      stream_.next_out = out_.data() + stream_.total_out;
+      stream_.avail_out = static_cast<uInt>(out_.size() - stream_.total_out);
+      const int result = deflate(&stream_, flush);
+      if (result == Z_STREAM_END) break;
+      if (result != Z_OK && result != Z_BUF_ERROR) OutOfMemory();
+      // A flush is complete once deflate leaves output room unused.
+      if (!last && stream_.avail_in == 0 && stream_.avail_out > 0) break;
+    }
+    band.deflated.assign(out_.begin(),
+                         out_.begin() + static_cast<std::ptrdiff_t>(stream_.total_out));
+    return band;
+  }
+
+ private:
+  // The band's rows as the PNG has them, into raw_; returns their size.
+  std::size_t Rows(const QImage& image, bool grey, int firstRow, int endRow) {
+    const int width = image.width();
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * (grey ? 1 : 3);
+    const std::size_t size = rowBytes * static_cast<std::size_t>(endRow - firstRow);
+    if (raw_.size() < size) raw_.resize(size);
+    std::uint8_t* out = raw_.data();
+    for (int y = firstRow; y < endRow; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      *out++ = 0;
+      if (grey) {
+        for (int x = 0; x < width; ++x) *out++ = static_cast<std::uint8_t>(qRed(row[x]));
+      } else {
+        for (int x = 0; x < width; ++x) {
+          *out++ = static_cast<std::uint8_t>(qRed(row[x]));
+          *out++ = static_cast<std::uint8_t>(qGreen(row[x]));
+          *out++ = static_cast<std::uint8_t>(qBlue(row[x]));
+        }
       }
     }
+    return size;
   }
-  band.adler = adler32_z(1, raw.data(), raw.size());
 
-  z_stream stream{};
-  if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) OutOfMemory();
-  struct End {
-    z_stream& s;
-    ~End() { deflateEnd(&s); }
-  } end{stream};
-  // The bound of a finished stream, with room for the flush's empty block;
-  // more is added should deflate ever want it.
-  band.deflated.resize(deflateBound(&stream, raw.size()) + 16);
-  stream.next_in = raw.data();
-  stream.avail_in = static_cast<uInt>(raw.size());
-  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-  for (;;) {
-    if (stream.total_out == band.deflated.size()) band.deflated.resize(band.deflated.size() * 2);
-    stream.next_out = band.deflated.data() + stream.total_out;
-    stream.avail_out = static_cast<uInt>(band.deflated.size() - stream.total_out);
-    const int result = deflate(&stream, flush);
-    if (result == Z_STREAM_END) break;
-    if (result != Z_OK && result != Z_BUF_ERROR) OutOfMemory();
-    // A flush is complete once deflate leaves output room unused.
-    if (!last && stream.avail_in == 0 && stream.avail_out > 0) break;
-  }
-  band.deflated.resize(stream.total_out);
-  return band;
-}
+  z_stream stream_{};
+  std::vector<std::uint8_t> raw_;
+  std::vector<std::uint8_t> out_;
+};
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8)
@@ -155,13 +177,23 @@ std::vector<std::uint8_t> EncodeRgb32Png(const QImage& image) {
     // Bands by the RGB row size: the same bands whichever way the rows go out.
     const int bandRows = static_cast<int>(std::max<std::size_t>(1, BandBytes / rgbRowBytes));
     const int bands = (height + bandRows - 1) / bandRows;
-    const bool grey = IsAllGrey(image, bandRows, bands);
-
+    // First whether every band is grey, then every band deflated as that says.
+    std::atomic<bool> grey{true};
     std::vector<Band> deflated(static_cast<std::size_t>(bands));
-    ForEachBand(bands, [&](int i) {
-      deflated[static_cast<std::size_t>(i)] = DeflateBand(
-          image, grey, i * bandRows, std::min(height, (i + 1) * bandRows), i == bands - 1);
-    });
+    TwoRoundsInBands<BandDeflater>(
+        bands,
+        [&](int i) {
+          const int end = std::min(height, (i + 1) * bandRows);
+          for (int y = i * bandRows; y < end && grey; ++y) {
+            if (!RowIsGrey(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width)) {
+              grey = false;
+            }
+          }
+        },
+        [&](int i, BandDeflater& deflater) {
+          deflated[static_cast<std::size_t>(i)] = deflater.Deflate(
+              image, grey, i * bandRows, std::min(height, (i + 1) * bandRows), i == bands - 1);
+        });
 
     // The zlib stream: its header (deflate, 32K window, fastest level), the
     // bands one after another, the Adler-32 of all the rows.

@@ -1,6 +1,9 @@
 #include "gfx/qt/render.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,29 @@ Size Proportion(const Metafile& picture) {
   return frame;
 }
 
+// Images of this size or more are put on huge pages where the system gives
+// them on request: a page rendered 1000 wide is some 6 MB, and taking that
+// from the kernel 4 KB at a time costs more than drawing it.
+constexpr std::size_t HugePageBytes = 2 * 1024 * 1024;
+
+void FreeImageMemory(void* memory) { std::free(memory); }
+
+// An RGB32 image of that size, its contents undefined; null when there is no
+// memory for it.
+QImage BlankImage(Size size) {
+  const std::size_t bytesPerLine = static_cast<std::size_t>(size.cx) * 4;
+  const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(size.cy);
+  if (bytes < HugePageBytes) return QImage(size.cx, size.cy, QImage::Format_RGB32);
+  void* memory = nullptr;
+  const std::size_t rounded = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+  if (posix_memalign(&memory, HugePageBytes, rounded) != 0) return QImage();
+  // Only advice: where huge pages are off or used up, small pages serve.
+  madvise(memory, rounded, MADV_HUGEPAGE);
+  return QImage(static_cast<uchar*>(memory), size.cx, size.cy,
+                static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, FreeImageMemory,
+                memory);
+}
+
 }  // namespace
 
 Size RenderSize(const Metafile& picture, int width) {
@@ -70,7 +96,7 @@ int NaturalRenderWidth(const Metafile& picture) {
 
 QImage RenderMetafile(const Metafile& picture, int width) {
   const Size size = RenderSize(picture, width);
-  QImage image(size.cx, size.cy, QImage::Format_RGB32);
+  QImage image = BlankImage(size);
   if (image.isNull()) throw Error("Not enough memory for the image");
   image.fill(Qt::white);
   QPainter painter(&image);

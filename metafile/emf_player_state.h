@@ -21,6 +21,7 @@
 #include "metafile/emf_records.h"
 #include "metafile/metafile.h"
 #include "metafile/record_reader.h"
+#include "metafile/text_placement.h"
 
 namespace kelvane::emf_play {
 
@@ -324,6 +325,10 @@ class Player {
   Pen savedPen_;
   Brush savedBrush_;
   Point savedPosition_;
+  // Scratch of the text records, reused from one to the next.
+  TextRecord textRecord_;
+  std::vector<double> logicalAdvances_;
+  PlacedText placedText_;
 };
 
 }  // namespace kelvane::emf_play

@@ -29,11 +29,15 @@ void Player::ExtTextOut(const Record& r) {
       dxOffset == 0 ? std::span<const std::uint8_t>() : r.Bytes(dxOffset, count, 4 * dxPerChar);
 
   // The text as UTF-8, and for each code point the logical advance of its
-  // code units, straight into the record.
-  TextRecord record;
-  record.text.reserve(count);
-  std::vector<double> logicalAdvances;
-  if (!dx.empty()) logicalAdvances.reserve(count);
+  // code units, straight into the record. The record and its advances are
+  // the player's, kept from one text to the next with their storage.
+  TextRecord& record = textRecord_;
+  record.text.clear();
+  record.spacing.reset();
+  record.clipRect.reset();
+  record.opaqueRect.reset();
+  std::vector<double>& logicalAdvances = logicalAdvances_;
+  logicalAdvances.clear();
   for (std::size_t i = 0; i < count; ++i) {
     char32_t c = wide ? ReadU16(chars, 2 * i) : chars[i];
     double advance = dx.empty() ? 0 : ReadI32(dx, 4 * dxPerChar * i);
@@ -72,7 +76,10 @@ void Player::ExtTextOut(const Record& r) {
   record.rounding = TextRounding::HalfUpWholeHalfWidth;
 
   target_.font = TargetFont(m);
-  PlacedText placed = PlaceText(std::move(record), target_.font);
+  PlacedText& placed = placedText_;
+  PlaceTextInto(record, target_.font, placed);
+  // The advances' storage goes back for the next text.
+  if (record.spacing) logicalAdvances = std::move(*record.spacing);
   state_.position.x += placed.positionAdvance;
   TextRun& run = placed.run;
   // Glyph indices name shapes of one particular font file, not characters.

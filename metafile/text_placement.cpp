@@ -29,27 +29,36 @@ int Round(double v, TextRounding rounding) {
   return static_cast<int>(std::floor(clamped + 0.5));
 }
 
-PlacedText Place(const TextRecord& record, std::string text, const Font& font);
+void Place(const TextRecord& record, const Font& font, PlacedText& placed);
 
 }  // namespace
 
 PlacedText PlaceText(const TextRecord& record, const Font& font) {
-  return Place(record, record.text, font);
+  PlacedText placed;
+  PlaceTextInto(record, font, placed);
+  return placed;
 }
 
-PlacedText PlaceText(TextRecord&& record, const Font& font) {
-  std::string text = std::move(record.text);
-  return Place(record, std::move(text), font);
+void PlaceTextInto(const TextRecord& record, const Font& font, PlacedText& placed) {
+  // Everything anew but the two buffers.
+  std::string text = std::move(placed.run.text);
+  std::vector<int> advances = std::move(placed.run.advances);
+  placed = PlacedText();
+  TextRun& run = placed.run;
+  run.text = std::move(text);
+  run.text.assign(record.text);
+  run.advances = std::move(advances);
+  run.advances.clear();
+  Place(record, font, placed);
 }
 
 namespace {
 
-// record.text is not read: the run's text is `text`.
-PlacedText Place(const TextRecord& record, std::string text, const Font& font) {
+// Fills in `placed`, whose run already holds the record's text and no
+// advances.
+void Place(const TextRecord& record, const Font& font, PlacedText& placed) {
   const TextRounding rounding = record.rounding;
-  PlacedText placed;
   TextRun& run = placed.run;
-  run.text = std::move(text);
 
   // Advances rounded on the running total, so the error does not add up.
   if (record.spacing) {
@@ -63,7 +72,8 @@ PlacedText Place(const TextRecord& record, std::string text, const Font& font) {
       previous = position;
     }
   } else {
-    run.advances = CharAdvances(font, run.text);
+    const std::vector<int> own = CharAdvances(font, run.text);
+    run.advances.assign(own.begin(), own.end());
   }
   std::int64_t width = 0;
   for (const int advance : run.advances) width += advance;
@@ -130,7 +140,6 @@ PlacedText Place(const TextRecord& record, std::string text, const Font& font) {
     if (horizontal == 0) placed.positionAdvance = logicalWidth;
     if (horizontal == TaRight) placed.positionAdvance = -logicalWidth;
   }
-  return placed;
 }
 
 }  // namespace

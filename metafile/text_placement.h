@@ -52,7 +52,9 @@ struct PlacedText {
 // advances, clip and opaque rectangles. Without an opaque rectangle, an
 // OPAQUE background fills the cell behind unrotated text.
 PlacedText PlaceText(const TextRecord& record, const Font& font);
-// The same, taking the record's text for the run instead of copying it.
-PlacedText PlaceText(TextRecord&& record, const Font& font);
+// The same into `placed`, every field of it set anew; the run's text and
+// advances keep their storage, so that a player placing record after record
+// allocates nothing once they are large enough.
+void PlaceTextInto(const TextRecord& record, const Font& font, PlacedText& placed);
 
 }  // namespace kelvane

@@ -4,64 +4,22 @@
 // Reports the medians of the paired runs, their ratio (ratio_vs_bare_window,
 // target ≤ 1.5) and each process's resident memory at its peak.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-extern char** environ;
+#include "bench/whole_process.h"
 
 namespace {
 
-struct Run {
-  double seconds;
-  long maxRssKib;
-};
+using kelvane::bench::Median;
+using kelvane::bench::ProcessRun;
 
 // One whole process, from spawn to exit, with the measuring hook switched on.
-Run RunProcess(const char* program) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  env.emplace_back("QT_QPA_PLATFORM=offscreen");
-  env.emplace_back("KELVANE_QUIT_AFTER_START=1");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error(std::string("cannot start ") + program);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(std::string(program) + " did not end with status 0");
-  }
-  return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+ProcessRun RunProcess(const char* program) {
+  return kelvane::bench::RunProcess({program},
+                                    {"QT_QPA_PLATFORM=offscreen", "KELVANE_QUIT_AFTER_START=1"});
 }
 
 void BM_StartupVsBareWindow(benchmark::State& state) {
@@ -70,8 +28,8 @@ void BM_StartupVsBareWindow(benchmark::State& state) {
   RunProcess(KELVANE3_PATH);
   RunProcess(BARE_WINDOW_PATH);
   for (auto _ : state) {
-    const Run b = RunProcess(BARE_WINDOW_PATH);
-    const Run p = RunProcess(KELVANE3_PATH);
+    const ProcessRun b = RunProcess(BARE_WINDOW_PATH);
+    const ProcessRun p = RunProcess(KELVANE3_PATH);
     bare.push_back(b.seconds);
     program.push_back(p.seconds);
     bareRss.push_back(static_cast<double>(b.maxRssKib));

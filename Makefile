@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two entry points: `make run` and `make test` set up, build and go.
 BUILD ?= build
 JOBS ?= $(shell nproc)

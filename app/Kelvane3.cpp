@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the desktop program kelvane3: the decimal separator, the
 // application object, the main window, the tank dialog and the preview window, the event loop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kelvane3-cli: the command line, parsed with CLI11 (subcommands with their
 // own help, options before or after the arguments, "--" to end them), and the
 // commands that build charts: chart, volume and depth.

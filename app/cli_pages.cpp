@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kelvane3-cli's page-file commands, on the code of the preview window: the
 // chart recorded as "Print chart" records it, page files saved, loaded and
 // printed as the preview's Save, Load and Print commands do, pages drawn as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/kelvane_application.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for start-up: a bare Qt Widgets program that shows one 400 × 300
 // window and quits on a zero timer, i.e. after its first event-loop pass.
 // startup_bench compares kelvane3's whole-process time with this one's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a 1001-page page file as a user waits for it, against the floor a
 // load cannot go below. Both run as whole processes, in pairs: the tool
 // rendering the last page (kelvane3-cli render FILE --page 1001, which loads

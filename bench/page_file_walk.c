@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The floor a page-file load is measured against: read the file, and for each
  * page record walk its EMF records by their size fields, touching every record
  * header. Enhanced-metafile pages only; a placeable page ends the walk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording grids onto preview pages with the fake printer's geometry (600 dpi,
 // 5100 x 6600 sheet): the chart of the 1000-gallon preset as the chart print
 // job lays it out, and a 2000-row grid across many pages. And the page file:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview window's paint over the fake printer (600 dpi, 5100 x 6600
 // sheet): page 1 of the first preset's chart, recorded as the chart print job
 // lays it out, painted at the page-width view with the grid on; and zooming in

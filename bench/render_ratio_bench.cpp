@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chart page (the 1000-gallon preset on the fake printer's 600 dpi letter
 // sheet) rendered 1000 pixels wide and encoded as PNG, by our writer and by
 // Qt's default PNG writer. ratio_vs_default_png is our whole render-and-encode

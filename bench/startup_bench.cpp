@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the desktop program against the floor of a bare Qt Widgets
 // window (bare_window.cpp): both run as whole processes on Qt's offscreen
 // platform until their first event-loop pass, in pairs, one after the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whole processes timed from outside, as a user waits for them: from spawn to
 // exit, with their start-up and set-up, and their peak resident memory.

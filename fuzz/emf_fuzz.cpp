@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An enhanced metafile from arbitrary bytes, played onto a canvas that draws
 // nothing, at its own size and stretched over two other rectangles: it plays
 // or throws Error, never crashes, hangs or takes memory without bound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the metafile fuzz targets share: a canvas that draws nothing but reads

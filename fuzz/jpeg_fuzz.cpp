@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DecodeJpeg on arbitrary bytes: it decodes or throws Error, never crashes,
 // hangs or takes memory without bound.
 #include <cstddef>

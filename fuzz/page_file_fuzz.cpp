@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page file from arbitrary bytes, taken through what loading and saving do:
 // parsed, every picture played at its own size, recorded again as the store
 // records a loaded page, and saved in each page's form. Parsing and checking

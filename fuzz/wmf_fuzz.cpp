@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A placeable WMF from arbitrary bytes, played onto a canvas that draws
 // nothing and onto the WMF writer, whose output is read and played again: each
 // step plays or throws Error, never crashes, hangs or takes memory without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/canvas.h"
 
 #include "gfx/font_metrics.h"

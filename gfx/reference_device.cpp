@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/reference_device.h"
 
 #include <cmath>

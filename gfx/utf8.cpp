@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/utf8.h"
 
 namespace kelvane {

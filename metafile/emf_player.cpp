@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PlayEmf: reads the records of an enhanced metafile and routes each to the
 // member that plays it.
 #include "metafile/emf_player.h"

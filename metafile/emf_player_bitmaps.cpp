@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EMF player: bitmaps and raster operations.
 #include "metafile/emf_player_state.h"
 

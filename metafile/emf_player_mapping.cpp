@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EMF player: the device context, its mapping modes, extents, world
 // transform and saved states.
 #include "metafile/emf_player_state.h"

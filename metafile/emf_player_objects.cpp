@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EMF player: pens, brushes and fonts, created, selected and deleted, and
 // as the canvas takes them.
 #include "metafile/emf_player_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EMF player: paths, and the clip in target pixels.
 #include "metafile/emf_player_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/emf_player_region.h"
 
 #include <algorithm>

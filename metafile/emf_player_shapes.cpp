@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EMF player: lines, polygons, curves and shapes, drawn or added to the
 // open path.
 #include "metafile/emf_player_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The enhanced-metafile player's state and records, shared by the files that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EMF player: text records.
 #include "metafile/emf_player_state.h"
 

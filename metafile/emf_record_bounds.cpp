@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/emf_record_bounds.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/emf_recorder.h"
 
 #include <algorithm>

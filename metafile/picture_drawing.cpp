@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/picture_drawing.h"
 
 #include "metafile/emf_player.h"

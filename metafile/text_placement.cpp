@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/text_placement.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WritePlaceableWmf: a picture in the placeable Windows metafile form.
 #include "metafile/wmf.h"
 

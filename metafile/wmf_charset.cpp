@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/wmf_charset.h"
 
 #include "gfx/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PlayWmf: reads the records of a placeable Windows metafile and routes each
 // to the member that plays it.
 #include "metafile/wmf.h"

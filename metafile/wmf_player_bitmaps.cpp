@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WMF player: bitmaps and raster operations.
 #include "metafile/wmf_player_state.h"
 

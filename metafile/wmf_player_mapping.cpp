@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WMF player: the device context, its mapping and saved states.
 #include "metafile/wmf_player_state.h"
 

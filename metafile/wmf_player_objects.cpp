@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WMF player: pens, brushes, fonts, palettes and regions, and the objects
 // as the canvas takes them.
 #include "metafile/wmf_player_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WMF player: the clip, as disjoint rectangles in device pixels.
 #include "metafile/wmf_player_state.h"
 

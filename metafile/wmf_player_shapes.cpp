@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WMF player: lines, polygons and shapes.
 #include "metafile/wmf_player_state.h"
 

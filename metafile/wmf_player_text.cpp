@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WMF player: text records.
 #include "metafile/wmf_player_state.h"
 

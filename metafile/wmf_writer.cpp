@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/wmf_writer.h"
 
 #include <algorithm>

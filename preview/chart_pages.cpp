@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "preview/chart_pages.h"
 
 #include "preview/page_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "preview/page_file.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page file on the store's document: saving its closed pages and loading a
 // file in their place.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing the document's pages on the current printer: each page one sheet,
 // its picture stretched over the printer's printable area.
 

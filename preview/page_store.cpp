@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "preview/page_store.h"
 
 #include <climits>

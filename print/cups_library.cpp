@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/cups_library.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/cups_printer.h"
 
 #include <algorithm>

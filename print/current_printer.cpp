@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/current_printer.h"
 
 #include "print/cups_library.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/fake_printer.h"
 
 #include "text/error.h"

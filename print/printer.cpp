@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/printer.h"
 
 namespace kelvane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/spool_printer.h"
 
 #include "text/error.h"

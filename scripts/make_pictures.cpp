@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the three designed tank pictures and writes them as JPEG files:
 //   tank_vertical.jpg  an oval tank standing upright on four legs
 //   tank_flat.jpg      the same kind of tank lying on its side, on four legs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tank/chart.h"
 
 #include "tank/volume.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tank/volume.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/UPrintPreview3.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview window's Print, Save and Load commands.
 #include <QLabel>
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview window's keyboard: the standard shortcuts of a document viewer,
 // mnemonics on the captioned buttons and names for the picture buttons.
 #include <QKeySequence>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/U_Kelvane3.h"
 
 #include <optional>

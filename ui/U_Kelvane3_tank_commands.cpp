@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tank list's edit and add commands, which fill the tank definition
 // dialog, show it and store what it composes.
 #include "ui/U_Kelvane3.h"

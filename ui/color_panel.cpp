@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/color_panel.h"
 
 #include <memory>

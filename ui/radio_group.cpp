@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/radio_group.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/string_grid_view.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/wrap_check_box.h"
 
 #include <QEvent>

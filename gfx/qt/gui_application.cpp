@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/qt/gui_application.h"
 
 #include <QByteArray>

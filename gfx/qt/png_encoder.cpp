@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/qt/png_encoder.h"
 
 #include <zlib.h>

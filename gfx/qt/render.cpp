@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/qt/render.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kelvane3-cli as a command-line tool: help, version, exit statuses and
 // messages, "--", and the charts beyond whole inches.
 #include "app/cli.h"

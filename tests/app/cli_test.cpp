@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli.h"
 #include "tests/app/cli_run.h"
 

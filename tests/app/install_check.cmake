@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and checks what a desktop needs:
 # the two programs, the desktop entry (valid, naming the program and its icon)
 # and the icon. Run by ctest as: cmake -DBUILD=... -DPREFIX=... -P install_check.cmake

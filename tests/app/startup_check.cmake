@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Starts the real program on Qt's offscreen platform with the screenshot hook:
 # start-up must build the main window, wire the tank dialog so that "Edit this
 # tank" opens it, "Print chart" the preview and its Print button Qt's print

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fuzz target with planted faults, for checking that the replay driver
 // reports them: an input that begins with "throw" makes it throw, one that
 // begins with "trap" makes it crash, and anything else passes.

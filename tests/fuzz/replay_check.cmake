@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the replay driver, built with the faulty target, over inputs written
 # into WORK, and checks that each planted fault fails the run with a message
 # that names the input, and that clean inputs pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays a fuzz target's inputs without libFuzzer: each argument is a file or
 // a folder (every regular file in it, in name order), and each file's bytes go
 // once through the target's LLVMFuzzerTestOneInput. An exception escaping the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/font_metrics.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/qt/painter_canvas.h"
 
 #include <gtest/gtest.h>

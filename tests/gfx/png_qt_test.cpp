@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EncodePng gives the pixels Qt's own PNG writer gives, for pages all grey
 // (written as grey) and pages with colour, and for images of every size.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page recorded at 600 dpi shows the same dots however it reaches the
 // image: drawn directly on a PainterCanvas, recorded and rendered, or recorded,
 // played onto a second recorder and rendered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grid/string_grid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/emf_player.h"
 
 #include <gtest/gtest.h>

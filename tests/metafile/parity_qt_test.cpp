@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same drawing reaches the same dots whether it is played from the
 // enhanced metafile it was recorded as or from that picture converted to a
 // placeable Windows metafile.

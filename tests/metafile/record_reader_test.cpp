@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/record_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "metafile/wmf.h"
 
 #include <gtest/gtest.h>

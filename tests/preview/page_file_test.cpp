@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page file: its layout as saved, loading it back into the store, the
 // files it refuses (and that a refused file leaves the document alone), and
 // how a save replaces a file on disk.

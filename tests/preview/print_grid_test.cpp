@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "preview/print_grid.h"
 
 #include <gtest/gtest.h>

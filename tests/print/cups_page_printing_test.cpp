@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview's pages printed through a real CUPS queue: what reaches the
 // queue's PDF is one completed job with a sheet per printed page; a job the
 // print system will not take leaves the preview as it was, with the reason.

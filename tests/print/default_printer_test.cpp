@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/default_printer.h"
 
 #include <gtest/gtest.h>

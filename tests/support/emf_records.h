@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads the records of an enhanced metafile for tests: a checked walk over the

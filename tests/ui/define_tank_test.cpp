@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/U_DefineTank.h"
 
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every label of the three windows against the controls beside it and
 // against its own text, at several design scales and scale factors, each row
 // a run of the probe program. The dialog is

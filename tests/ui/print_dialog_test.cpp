@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/user_dialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three windows on screens of several sizes and scale factors, each row
 // a run of the probe program on a screen of its own: every window's frame on
 // the screen, the design place and size kept where they fit, and the

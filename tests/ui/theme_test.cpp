@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three windows under the desktop's colour scheme: every text a person
 // reads must stand out from what it is drawn on, under Qt's light scheme and
 // under a dark one, whether the dark scheme was there when the windows were

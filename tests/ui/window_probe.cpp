@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens the three windows on the screen its platform gives it (the tests run
 // it on Qt's offscreen platform with a screen of their choosing and a scale
 // factor), laid out at the design scale given as its argument or else at the

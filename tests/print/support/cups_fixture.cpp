@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/print/support/cups_fixture.h"
 
 #include <cups/cups.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/print/support/pdf_check.h"
 
 #include <stdlib.h>

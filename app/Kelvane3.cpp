@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Start-up of the desktop program kelvane3: the decimal separator, the
-// application object, the main window, the tank dialog and the preview window, the event loop.
+// Start-up of the desktop program kelvane3: --help and --version, the decimal
+// separator, the application object, the main window, the tank dialog and the
+// preview window, a page file given on the command line, the event loop.
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <string_view>
 
+#include <QFile>
 #include <QString>
 #include <QTimer>
 
@@ -17,6 +21,31 @@
 #include "ui/U_Kelvane3.h"
 #include "ui/user_dialogs.h"
 
+namespace {
+
+// With --help or --version among the arguments (before a "--"), prints the
+// answer and returns 0; otherwise -1.
+int AnswerHelpOrVersion(int argc, char** argv) {
+  using namespace kelvane;
+  bool help = false, version = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    help = help || argument == "--help" || argument == "-h";
+    version = version || argument == "--version" || argument == "-v";
+  }
+  if (!help && !version) return -1;
+  SetApplicationIdentity();
+  if (help) {
+    std::fputs(qPrintable(ProgramHelp()), stdout);
+  } else {
+    std::printf("kelvane3 %s\n", qPrintable(QCoreApplication::applicationVersion()));
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace kelvane;
   // A file-size limit makes a save fail with its message instead of a kill.
@@ -24,7 +53,18 @@ int main(int argc, char** argv) {
   // Read once: every conversion of the run uses this separator.
   SetNumberSettings(NumberSettingsFromLocale());
 
+  // --help and --version answer without a display, before any window system
+  // is asked for.
+  if (const int answered = AnswerHelpOrVersion(argc, argv); answered >= 0) return answered;
+
   KelvaneApplication application(argc, argv);
+  // Qt's own options (-platform, -style, ...) are gone from the arguments now.
+  const ProgramArguments arguments = ParseProgramArguments(application.arguments().mid(1));
+  if (!arguments.error.isEmpty()) {
+    std::fprintf(stderr, "kelvane3: %s\nTry 'kelvane3 --help' for more information.\n",
+                 qPrintable(arguments.error));
+    return 2;
+  }
   application.setWindowIcon(IconOnFirstUse(":/icons/kelvane3.png"));
 
   try {
@@ -39,6 +79,13 @@ int main(int argc, char** argv) {
     Form1.SetPrintpreview(&Printpreview);
 
     Form1.show();
+    // A page file given (opened from a file manager): its pages in the
+    // preview once the main window is up, as Load shows them. A file that
+    // cannot be loaded gives Load's message over the main window.
+    if (!arguments.pageFile.isEmpty()) {
+      const std::string file = QFile::encodeName(arguments.pageFile).toStdString();
+      QTimer::singleShot(0, &Printpreview, [&Printpreview, file] { Printpreview.ShowPageFile(file); });
+    }
     if (const QString folder = qEnvironmentVariable("KELVANE_SCREENSHOT"); !folder.isEmpty()) {
       ScheduleScreenshots(Form1, folder);
     }

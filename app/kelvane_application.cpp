@@ -58,9 +58,66 @@ class IconFileEngine : public QIconEngine {
 
 QIcon IconOnFirstUse(const QString& fileName) { return QIcon(new IconFileEngine(fileName)); }
 
+namespace {
+
+// The options, as the parser and the help text know them.
+struct Options {
+  QCommandLineOption help{{"h", "help"}, "Show this help and exit."};
+  QCommandLineOption version{{"v", "version"}, "Show the program's version and exit."};
+};
+
+void SetUp(QCommandLineParser& parser, const Options& options) {
+  parser.setApplicationDescription(
+      "Tank capacity charts for heating-oil tanks: the gallons at each inch of\n"
+      "dipstick depth, printed through the program's own print preview.");
+  parser.addOption(options.help);
+  parser.addOption(options.version);
+  parser.addPositionalArgument("FILE", "A page file (.stm) to open in the print preview.",
+                               "[FILE]");
+}
+
+}  // namespace
+
+void SetApplicationIdentity() {
+  QCoreApplication::setApplicationName("Kelvane 3");
+  QCoreApplication::setApplicationVersion(KELVANE_VERSION);
+  QGuiApplication::setDesktopFileName(KELVANE_APP_ID);
+}
+
+ProgramArguments ParseProgramArguments(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const Options options;
+  SetUp(parser, options);
+  ProgramArguments result;
+  // The parser skips the first entry, the program's name.
+  if (!parser.parse(QStringList{"kelvane3"} + arguments)) {
+    result.error = parser.errorText();
+    return result;
+  }
+  result.help = parser.isSet(options.help);
+  result.version = parser.isSet(options.version);
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    result.error = "Only one page file can be opened: " + files.join(' ');
+  } else if (!files.isEmpty()) {
+    result.pageFile = files.front();
+  }
+  return result;
+}
+
+QString ProgramHelp() {
+  QCommandLineParser parser;
+  const Options options;
+  SetUp(parser, options);
+  // helpText() names the program by the running one's file name; this is
+  // the program's own.
+  QString text = parser.helpText();
+  const qsizetype usageEnd = text.indexOf('\n');
+  return "Usage: kelvane3 [options] [FILE]" + text.mid(usageEnd);
+}
+
 KelvaneApplication::KelvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationName("Kelvane 3");
-  setDesktopFileName("kelvane3");
+  SetApplicationIdentity();
 }
 
 bool KelvaneApplication::notify(QObject* receiver, QEvent* event) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace kelvane {
 
@@ -18,6 +20,23 @@ class KelvaneApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The program's name, version and desktop file name, for whichever
+// application object the process makes.
+void SetApplicationIdentity();
+
+// The desktop program's command line: --help, --version and at most one page
+// file to open in the preview.
+struct ProgramArguments {
+  bool help = false;
+  bool version = false;
+  QString pageFile;  // empty: none
+  QString error;     // set when the line cannot be taken
+};
+// Reads the arguments after argv[0], Qt's own options already taken off.
+ProgramArguments ParseProgramArguments(const QStringList& arguments);
+// The text --help prints.
+QString ProgramHelp();
 
 // The icon of an image file, read and decoded only when something first asks
 // for its pictures or sizes (a window system that shows window icons), not

@@ -261,6 +261,15 @@ void TPrintpreview::ShowPreview() {
   ShowPage(1);
 }
 
+void TPrintpreview::ShowPageFile(const std::string& name) {
+  // Load replaces closed pages only: a preview that has shown nothing yet
+  // has no pages open, and closing them makes it ready.
+  ClosePages();
+  LoadPages(name);
+  ShowPreview();
+  ShowModal();
+}
+
 void TPrintpreview::FirstBtnClick(QObject*) { ShowPage(1); }
 void TPrintpreview::PriorBtnClick(QObject*) { ShowPage(ShownPage - 1); }
 void TPrintpreview::NextBtnClick(QObject*) { ShowPage(ShownPage + 1); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QString>
 
@@ -41,6 +43,10 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   // Closes the pages unless they are closed, applies the full-page view and
   // shows page 1.
   void ShowPreview();
+  // The preview opened on a page file's pages, as Load shows them, and run
+  // modally until closed. A file Load refuses throws Load's error before the
+  // window shows.
+  void ShowPageFile(const std::string& name);
   // Page n on the paint box at once, the status line, ShownPage and the
   // navigation buttons; nothing at all unless 1 <= n <= PageCount.
   void ShowPage(int n) override;

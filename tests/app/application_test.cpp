@@ -120,5 +120,45 @@ TEST(KelvaneApplication, TheEventLoopRunsOnAfterAnError) {
   EXPECT_EQ(dialogs->Errors(), std::vector<std::string>{"Invalid floating point operation"});
 }
 
+TEST(ProgramArguments, HelpVersionAndOnePageFile) {
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    bool help, version;
+    const char* pageFile;
+    const char* error;  // empty: taken
+  };
+  const Case cases[] = {
+      {"none", {}, false, false, "", ""},
+      {"a page file", {"/tmp/chart.stm"}, false, false, "/tmp/chart.stm", ""},
+      {"a file named like an option after --", {"--", "-v.stm"}, false, false, "-v.stm", ""},
+      {"--help", {"--help"}, true, false, "", ""},
+      {"-h", {"-h"}, true, false, "", ""},
+      {"--version", {"--version"}, false, true, "", ""},
+      {"-v", {"-v"}, false, true, "", ""},
+      {"an unknown option", {"--bogus"}, false, false, "", "Unknown option 'bogus'."},
+      {"two files", {"a.stm", "b.stm"}, false, false, "",
+       "Only one page file can be opened: a.stm b.stm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramArguments parsed = ParseProgramArguments(c.arguments);
+    EXPECT_EQ(parsed.error.toStdString(), c.error);
+    if (*c.error != '\0') continue;
+    EXPECT_EQ(parsed.help, c.help);
+    EXPECT_EQ(parsed.version, c.version);
+    EXPECT_EQ(parsed.pageFile.toStdString(), c.pageFile);
+  }
+}
+
+TEST(ProgramArguments, TheApplicationCarriesItsVersionAndDesktopName) {
+  EXPECT_EQ(QCoreApplication::applicationName(), "Kelvane 3");
+  EXPECT_EQ(QCoreApplication::applicationVersion().toStdString(), KELVANE_VERSION);
+  EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), KELVANE_APP_ID);
+  const QString help = ProgramHelp();
+  EXPECT_TRUE(help.startsWith("Usage: kelvane3 [options] [FILE]\n")) << help.toStdString();
+  EXPECT_TRUE(help.contains("--version")) << help.toStdString();
+}
+
 }  // namespace
 }  // namespace kelvane

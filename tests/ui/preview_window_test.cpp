@@ -17,6 +17,7 @@
 #include "print/fake_printer.h"
 #include "tests/preview/support/fake_printer_install.h"
 #include "tests/support/call_log_canvas.h"
+#include "tests/support/fault_folder.h"
 #include "tests/support/number_settings_guard.h"
 #include "tests/support/qt_app_environment.h"
 #include "tests/support/scripted_dialogs.h"
@@ -220,6 +221,45 @@ TEST_F(PreviewTest, PictureDrawnOnlyOnceThePagesAreClosed) {
   preview.ShowPage(1, closed);
   ASSERT_EQ(closed.OfKind("DrawText").size(), 1u);
   EXPECT_EQ(closed.OfKind("DrawText")[0].text.text, "ink");
+}
+
+// A page file named on the program's command line: the preview comes up on
+// its pages, as Load shows them; a file Load refuses gives Load's error and
+// no window.
+TEST_F(PreviewTest, ShowPageFileOpensThePagesOrRefusesWithLoadsError) {
+  QTemporaryDir dir;
+  const std::string pages = dir.filePath("three.stm").toStdString();
+  {
+    TPrintpreviewStore store;
+    store.NewDocument();
+    store.NewPage();
+    store.NewPage();
+    store.ClosePages();
+    store.SavePages(pages);
+  }
+  std::string shown = "not run";
+  QTimer::singleShot(0, &preview, [&] {
+    shown = preview.isVisible() ? Status() : "not shown";
+    QTest::keyClick(&preview, Qt::Key_Escape);
+  });
+  preview.ShowPageFile(pages);
+  EXPECT_EQ(shown, "Page 1 of 3");
+  EXPECT_EQ(preview.PageCount(), 3);
+  EXPECT_FALSE(preview.isVisible());
+
+  // A count of 1000 pages over four bytes.
+  const std::string damaged = dir.filePath("damaged.stm").toStdString();
+  test::WriteFileBytes(damaged, {0xE8, 0x03, 0, 0, 1, 2, 3, 4});
+  TPrintpreview fresh(nullptr, 1.0);
+  try {
+    fresh.ShowPageFile(damaged);
+    ADD_FAILURE() << "a damaged file opened";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "\"" + damaged +
+                  "\" is not a page file: its page count of 1000 is more than the file could hold");
+  }
+  EXPECT_FALSE(fresh.isVisible());
 }
 
 // The program creates its preview hidden as it starts: the print system is

@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test build setup bench sanitize clean
+.PHONY: run test build setup bench sanitize deb clean
 
 setup:
 	scripts/setup
@@ -35,6 +35,12 @@ bench: build
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DKELVANE_SANITIZE=ON -DKELVANE_BENCH=OFF"
+
+# The Debian package, built in $(BUILD) and checked by lintian:
+# $(BUILD)/kelvane3_<version>_<arch>.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error,warning $(BUILD)/kelvane3_*.deb
 
 clean:
 	rm -rf build build-sanitize

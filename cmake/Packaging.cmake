@@ -1,0 +1,57 @@
+# SPDX-License-Identifier: MIT
+# The Debian package: `cpack -G DEB` in the build folder (or `make deb`) makes
+# kelvane3_<version>_<arch>.deb from the install rules. Its Depends are what
+# dpkg-shlibdeps finds the binaries linked against, plus what they load or
+# read at run time and no link shows: libcups2 (loaded when a printer is first
+# looked up) and the Liberation fonts the drawing and the font metrics are made
+# for.
+
+include(GNUInstallDirs)
+
+# The package's documentation: the copyright file and the changelog,
+# compressed as Debian wants them (best compression, no name or time stamp).
+set(KELVANE_PACKAGE_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/kelvane3")
+set(changelog_gz "${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz")
+add_custom_command(
+  OUTPUT "${changelog_gz}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/packaging"
+  COMMAND sh -c "gzip -9n -c '${PROJECT_SOURCE_DIR}/packaging/debian/changelog' > '${changelog_gz}'"
+  DEPENDS "${PROJECT_SOURCE_DIR}/packaging/debian/changelog"
+  VERBATIM)
+add_custom_target(kelvane_package_docs ALL DEPENDS "${changelog_gz}")
+install(FILES packaging/debian/copyright "${changelog_gz}" DESTINATION "${KELVANE_PACKAGE_DOCDIR}")
+# Words lintian takes for misspellings that are the program's own messages.
+install(FILES packaging/debian/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+        RENAME kelvane3)
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "kelvane3")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The Kelvane 3 developers")
+set(CPACK_PACKAGE_CONTACT "The Kelvane 3 developers <maintainers@kelvane.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "capacity charts for heating-oil tanks")
+# The synopsis is the summary above; this is the extended description.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kelvane 3 turns the liquid depth a dipstick gives, in whole inches, into
+gallons for oval tanks standing or lying flat and for round tanks. For the
+tank chosen from a list it shows a chart with a row for each inch: the actual
+gallons worked out from the inside dimensions and the nominal gallons scaled
+to the capacity on the label. Tanks can be edited, added and deleted.
+.
+The chart prints through the program's own print preview, with paging, zoom
+and a one-inch grid, whole or by page range, and its pages can be saved to
+and loaded from a page file. The command-line tool kelvane3-cli makes the same
+charts, volumes and depths as text, CSV or JSON, and renders and prints page
+files.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kelvane.example/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libcups2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+# Only what the install rules name: no folders of the build machine.
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+include(CPack)

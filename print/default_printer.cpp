@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "print/default_printer.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,30 +22,32 @@ namespace {
 constexpr int DefaultDpi = 600;
 constexpr int DefaultMarginDots = 100;  // 1/6 inch at 600 dpi
 
-// "en_US.UTF-8@euro" -> "US"; empty when the name has no territory.
-std::string_view TerritoryOf(std::string_view locale) {
-  const std::size_t underscore = locale.find('_');
-  if (underscore == std::string_view::npos) return {};
-  const std::string_view rest = locale.substr(underscore + 1);
-  return rest.substr(0, rest.find_first_of(".@"));
+constexpr int LetterWidthMm = 216;
+constexpr int LetterHeightMm = 279;
+
+// A paper dimension of a locale in millimetres: glibc returns it through
+// nl_langinfo_l's char* as an integer, not as text.
+int PaperMm(nl_item item, locale_t locale) {
+  return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo_l(item, locale)));
 }
 
 int Dots(double inches, int dpi) { return static_cast<int>(std::lround(inches * dpi)); }
 
 }  // namespace
 
-Paper PaperOfLocale(const char* lcAll, const char* lcPaper, const char* lang) {
-  for (const char* value : {lcAll, lcPaper, lang}) {
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view territory = TerritoryOf(value);
-    return territory == "US" || territory == "CA" ? Paper::Letter : Paper::A4;
-  }
-  return Paper::A4;
+Paper PaperOfLocale(const char* name) {
+  if (name == nullptr) return Paper::A4;
+  // A locale object of its own rather than setlocale: the program's locale
+  // (numbers, Qt's text) stays as it is, and no other thread sees a change.
+  const locale_t locale = newlocale(LC_PAPER_MASK, name, nullptr);
+  if (locale == nullptr) return Paper::A4;
+  const bool letter = PaperMm(_NL_PAPER_WIDTH, locale) == LetterWidthMm &&
+                      PaperMm(_NL_PAPER_HEIGHT, locale) == LetterHeightMm;
+  freelocale(locale);
+  return letter ? Paper::Letter : Paper::A4;
 }
 
-Paper UserPaper() {
-  return PaperOfLocale(std::getenv("LC_ALL"), std::getenv("LC_PAPER"), std::getenv("LANG"));
-}
+Paper UserPaper() { return PaperOfLocale(""); }
 
 Size PaperDots(Paper paper, int dpiX, int dpiY) {
   if (paper == Paper::Letter) return {Dots(8.5, dpiX), Dots(11.0, dpiY)};

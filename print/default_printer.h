@@ -12,13 +12,13 @@ namespace kelvane {
 
 enum class Paper { Letter, A4 };
 
-// The paper of a locale: Letter when its territory is the United States or
-// Canada ("en_US.UTF-8", "fr_CA"), A4 for every other one and for locales
-// without a territory ("C", "POSIX"). The values are those of LC_ALL,
-// LC_PAPER and LANG; the first one set and not empty decides, as for the C
-// library.
-Paper PaperOfLocale(const char* lcAll, const char* lcPaper, const char* lang);
-// The paper of the user's locale, from the environment.
+// The paper of a locale, as the C library's LC_PAPER data gives it: Letter
+// for 216 x 279 mm, A4 for 210 x 297 mm and for anything else, for "C" and
+// "POSIX", and for a locale that is not installed or a null name. `name` is a
+// locale name as newlocale takes it; "" is the user's, from LC_ALL, then
+// LC_PAPER, then LANG (the first one set and not empty).
+Paper PaperOfLocale(const char* name);
+// The paper of the user's locale: PaperOfLocale("").
 Paper UserPaper();
 
 // The sheet in dots: Letter 8.5 x 11 inches, A4 210 x 297 mm (rounded).

@@ -19,12 +19,13 @@ class NoScheduler : public ::testing::Environment {
 const auto* const noScheduler = ::testing::AddGlobalTestEnvironment(new NoScheduler);
 
 TEST(CurrentPrinter, WithoutPrintersIsTheEmbeddedPdfPrinter) {
-  setenv("LC_ALL", "en_US.UTF-8", 1);
+  // The C locale, on A4, is on every machine.
+  setenv("LC_ALL", "C", 1);
   SetCurrentPrinter(nullptr);
   EXPECT_TRUE(InstalledPrinters().empty());
   Printer& printer = CurrentPrinter();
   EXPECT_EQ(printer.Name(), "PDF file");
-  EXPECT_EQ(printer.PhysPageSize(), (Size{5100, 6600}));
+  EXPECT_EQ(printer.PhysPageSize(), (Size{4961, 7016}));
   EXPECT_EQ(printer.PrintOffset(), (Point{100, 100}));
   EXPECT_EQ(&CurrentPrinter(), &printer) << "chosen once";
 }

@@ -3,8 +3,9 @@
 //   tank_vertical.jpg  an oval tank standing upright on four legs
 //   tank_flat.jpg      the same kind of tank lying on its side, on four legs
 //   tank_round.jpg     a horizontal cylinder seen from one end, on two saddles
-// and the program's icon, kelvane3.svg and the same drawing as kelvane3.png
-// (256 × 256): an upright oval tank, part full of oil, with a dipstick scale.
+// and the program's icon: an upright oval tank, part full of oil, with a
+// dipstick scale, as kelvane3.svg, kelvane3.png (256 × 256) and a PNG drawn for
+// each smaller size, kelvane3-16.png to kelvane3-128.png.
 // Usage: make_pictures PICTURE_FOLDER ICON_FOLDER (scripts/make_pictures builds
 // and runs it).
 //
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -268,30 +270,53 @@ QImage RoundTank() {
   return image;
 }
 
-// The icon, in a 256 × 256 square. One list of shapes gives both the SVG text
-// and the painter's drawing, so the two files show the same picture.
+// The icon: an upright oval tank, part full of oil, with a dipstick scale, on
+// a rounded tile. Each size is laid out on its own pixel grid rather than
+// scaled from the largest: the outline, the oil's top, the legs and the ticks
+// sit on whole pixels (a stroke of odd width on half pixels) so that they come
+// out sharp, and the smaller the icon, the heavier its strokes against its
+// size and the fewer its ticks. All lengths are in pixels of that size.
 struct IconShapes {
-  QRectF tile{8, 8, 240, 240};
-  double tileRadius = 44;
-  QRectF tank{70, 30, 116, 168};  // a stadium: the radius is half the width
-  double oilTop = 122;
-  double outline = 10;
-  QRectF legs[2] = {{88, 196, 12, 30}, {156, 196, 12, 30}};
-  double ticksLeft = 84, ticksRight = 102;
-  double tickYs[5] = {62, 90, 118, 146, 174};
-  double tickWidth = 6;
+  int size;
+  QRectF tile;
+  double tileRadius;
+  QRectF tank;  // the outline's centre line, a stadium: the radius is half the width
+  double outline;
+  double oilTop;
+  QRectF legs[2];
+  double ticksLeft, ticksRight, tickWidth;
+  std::vector<double> tickYs;
+  Qt::PenCapStyle tickCap;
+};
+
+const IconShapes Icons[] = {
+    {16, {0, 0, 16, 16}, 3, {4, 2, 8, 11}, 2, 8, {{5, 12, 1, 3}, {10, 12, 1, 3}},
+     6, 8, 1, {5.5, 9.5}, Qt::FlatCap},
+    {24, {1, 1, 22, 22}, 4, {7, 3, 10, 15}, 2, 11, {{8, 17, 2, 5}, {14, 17, 2, 5}},
+     9, 12, 1, {6.5, 9.5, 13.5}, Qt::FlatCap},
+    {32, {1, 1, 30, 30}, 5, {9, 4, 14, 21}, 2, 15, {{11, 24, 2, 5}, {19, 24, 2, 5}},
+     11, 14, 1, {8.5, 12.5, 17.5, 21.5}, Qt::FlatCap},
+    {48, {1, 1, 46, 46}, 8, {13, 6, 22, 31}, 2, 23, {{17, 36, 2, 6}, {29, 36, 2, 6}},
+     16, 20, 1, {11.5, 16.5, 21.5, 26.5, 31.5}, Qt::FlatCap},
+    {64, {2, 2, 60, 60}, 11, {17.5, 7.5, 29, 42}, 3, 32, {{22, 49, 3, 8}, {39, 49, 3, 8}},
+     21, 26, 2, {16, 23, 30, 37, 44}, Qt::FlatCap},
+    {128, {4, 4, 120, 120}, 22, {35, 15, 58, 84}, 6, 62, {{44, 98, 6, 15}, {78, 98, 6, 15}},
+     42, 51, 3, {31.5, 45.5, 59.5, 73.5, 87.5}, Qt::RoundCap},
+    {256, {8, 8, 240, 240}, 44, {70, 30, 116, 168}, 10, 122, {{88, 196, 12, 30}, {156, 196, 12, 30}},
+     84, 102, 6, {62, 90, 118, 146, 174}, Qt::RoundCap},
 };
 
 const char* TileColour = "#2d4a66";
 const char* OilColour = "#e8a33a";
 const char* LineColour = "#ffffff";
 
-QString IconSvg() {
-  const IconShapes k;
+// The scalable icon: the largest size's shapes (the table's last row) as SVG text.
+QString IconSvg(const IconShapes& k) {
   const double r = k.tank.width() / 2;
   QString svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
+  svg += QString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n")
+             .arg(k.size);
   svg += QString("  <title>Kelvane 3</title>\n");
   svg += QString("  <defs><clipPath id=\"inside\"><rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\"/></clipPath></defs>\n")
              .arg(k.tank.x()).arg(k.tank.y()).arg(k.tank.width()).arg(k.tank.height()).arg(r);
@@ -303,9 +328,10 @@ QString IconSvg() {
   }
   svg += QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" clip-path=\"url(#inside)\"/>\n")
              .arg(k.tank.x()).arg(k.oilTop).arg(k.tank.width()).arg(k.tank.bottom() - k.oilTop).arg(OilColour);
+  const char* cap = k.tickCap == Qt::RoundCap ? "round" : "butt";
   for (double y : k.tickYs) {
-    svg += QString("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"%4\" stroke-width=\"%5\" stroke-linecap=\"round\"/>\n")
-               .arg(k.ticksLeft).arg(y).arg(k.ticksRight).arg(LineColour).arg(k.tickWidth);
+    svg += QString("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"%4\" stroke-width=\"%5\" stroke-linecap=\"%6\"/>\n")
+               .arg(k.ticksLeft).arg(y).arg(k.ticksRight).arg(LineColour).arg(k.tickWidth).arg(cap);
   }
   svg += QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"none\" stroke=\"%6\" stroke-width=\"%7\"/>\n")
              .arg(k.tank.x()).arg(k.tank.y()).arg(k.tank.width()).arg(k.tank.height()).arg(r).arg(LineColour).arg(k.outline);
@@ -313,10 +339,9 @@ QString IconSvg() {
   return svg;
 }
 
-QImage IconImage() {
-  const IconShapes k;
+QImage IconImage(const IconShapes& k) {
   const double r = k.tank.width() / 2;
-  QImage image(256, 256, QImage::Format_ARGB32);
+  QImage image(k.size, k.size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -332,7 +357,7 @@ QImage IconImage() {
   p.setBrush(QColor(OilColour));
   p.drawRect(QRectF(k.tank.x(), k.oilTop, k.tank.width(), k.tank.bottom() - k.oilTop));
   p.restore();
-  QPen tick(QColor(LineColour), k.tickWidth, Qt::SolidLine, Qt::RoundCap);
+  QPen tick(QColor(LineColour), k.tickWidth, Qt::SolidLine, k.tickCap);
   p.setPen(tick);
   for (double y : k.tickYs) p.drawLine(QPointF(k.ticksLeft, y), QPointF(k.ticksRight, y));
   p.setPen(QPen(QColor(LineColour), k.outline));
@@ -341,19 +366,26 @@ QImage IconImage() {
   return image;
 }
 
+// kelvane3.png is the largest size (the window icon the program embeds), the
+// others kelvane3-<size>.png; kelvane3.svg is the scalable one.
 bool SaveIcon(const QString& folder) {
-  const QString png = folder + "/kelvane3.png";
-  if (!IconImage().save(png, "PNG")) {
-    std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(png));
-    return false;
+  for (const IconShapes& k : Icons) {
+    const QString png = k.size == 256 ? folder + "/kelvane3.png"
+                                      : QString("%1/kelvane3-%2.png").arg(folder).arg(k.size);
+    if (!IconImage(k).save(png, "PNG")) {
+      std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(png));
+      return false;
+    }
+    std::printf("%s %dx%d\n", qPrintable(png), k.size, k.size);
   }
   const QString svgPath = folder + "/kelvane3.svg";
   QFile svg(svgPath);
-  if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(IconSvg().toUtf8()) < 0) {
+  if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      svg.write(IconSvg(Icons[std::size(Icons) - 1]).toUtf8()) < 0) {
     std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(svgPath));
     return false;
   }
-  std::printf("%s %s\n", qPrintable(png), qPrintable(svgPath));
+  std::printf("%s\n", qPrintable(svgPath));
   return true;
 }
 

@@ -24,7 +24,10 @@
 namespace {
 
 // With --help or --version among the arguments (before a "--"), prints the
-// answer and returns 0; otherwise -1.
+// answer and returns 0; otherwise -1. Looked for by hand, not with the
+// program's parser: Qt's own options (-reverse, -stylesheet) are still among
+// the arguments here, and a parser of compacted short options would read
+// their letters as -v or -h.
 int AnswerHelpOrVersion(int argc, char** argv) {
   using namespace kelvane;
   bool help = false, version = false;

@@ -167,8 +167,7 @@ int RunRenderPage(const PageOptions& options) {
     throw Error("The page would be too large an image at " + std::to_string(width) +
                 " pixels wide");
   }
-  QImage image(width, static_cast<int>(height), QImage::Format_RGB32);
-  image.fill(Qt::white);
+  QImage image = WhiteImage({width, static_cast<int>(height)});
   {
     QPainter painter(&image);
     PainterCanvas canvas(painter);

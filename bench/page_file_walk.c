@@ -3,7 +3,7 @@
  * page record walk its EMF records by their size fields, touching every record
  * header. Enhanced-metafile pages only; a placeable page ends the walk.
  * Usage: page_file_walk FILE; prints the pages and records walked.
- * Built on its own, as the whole-process floor: cc -O2 -o page_file_walk page_file_walk.c */
+ * Built by bench/CMakeLists.txt as the whole-process floor of load_ratio_bench. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>

@@ -73,8 +73,7 @@ void Place(const TextRecord& record, const Font& font, PlacedText& placed) {
       previous = position;
     }
   } else {
-    const std::vector<int> own = CharAdvances(font, run.text);
-    run.advances.assign(own.begin(), own.end());
+    run.advances = CharAdvances(font, run.text);
   }
   std::int64_t width = 0;
   for (const int advance : run.advances) width += advance;

@@ -40,7 +40,10 @@ CupsLibrary LoadCupsLibrary(const std::string& soname) {
   CupsLibrary library;
 #define KELVANE_CUPS_FUNCTION(name)                                         \
   library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
-  if (library.name == nullptr) throw LoadFailure(soname, "it has no function " #name);
+  if (library.name == nullptr) {                                            \
+    dlclose(handle);                                                        \
+    throw LoadFailure(soname, "it has no function " #name);                 \
+  }
 #include "print/cups_functions.inc"
 #undef KELVANE_CUPS_FUNCTION
   return library;

@@ -48,9 +48,8 @@ Size Proportion(const Metafile& picture) {
   return frame;
 }
 
-// Images of this size or more are put on huge pages where the system gives
-// them on request: a page rendered 1000 wide is some 6 MB, and taking that
-// from the kernel 4 KB at a time costs more than drawing it.
+// Images of this size or more go on huge pages (WhiteImage): a page rendered
+// 1000 wide is some 6 MB.
 constexpr std::size_t HugePageBytes = 2 * 1024 * 1024;
 
 void FreeImageMemory(void* memory) { std::free(memory); }
@@ -66,9 +65,12 @@ QImage BlankImage(Size size) {
   if (posix_memalign(&memory, HugePageBytes, rounded) != 0) return QImage();
   // Only advice: where huge pages are off or used up, small pages serve.
   madvise(memory, rounded, MADV_HUGEPAGE);
-  return QImage(static_cast<uchar*>(memory), size.cx, size.cy,
-                static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, FreeImageMemory,
-                memory);
+  QImage image(static_cast<uchar*>(memory), size.cx, size.cy,
+               static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, FreeImageMemory,
+               memory);
+  // An image that did not take the memory does not free it either.
+  if (image.isNull()) std::free(memory);
+  return image;
 }
 
 }  // namespace
@@ -95,11 +97,16 @@ int NaturalRenderWidth(const Metafile& picture) {
   return static_cast<int>(width);
 }
 
-QImage RenderMetafile(const Metafile& picture, int width) {
-  const Size size = RenderSize(picture, width);
+QImage WhiteImage(Size size) {
   QImage image = BlankImage(size);
   if (image.isNull()) throw Error("Not enough memory for the image");
   image.fill(Qt::white);
+  return image;
+}
+
+QImage RenderMetafile(const Metafile& picture, int width) {
+  const Size size = RenderSize(picture, width);
+  QImage image = WhiteImage(size);
   QPainter painter(&image);
   PainterCanvas canvas(painter);
   StretchDrawPicture(canvas, {0, 0, size.cx, size.cy}, picture);

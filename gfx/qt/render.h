@@ -26,6 +26,12 @@ Size RenderSize(const Metafile& picture, int width);
 // made smaller where needed to stay within the limits above.
 int NaturalRenderWidth(const Metafile& picture);
 
+// A white RGB32 image of that size to draw a page on; a large one on huge
+// pages where the system gives them, since taking several megabytes from the
+// kernel a small page at a time costs more than the drawing. Throws
+// Error("Not enough memory for the image") when there is no memory for it.
+QImage WhiteImage(Size size);
+
 // The picture stretched over a white RGB32 image `width` pixels wide (see
 // RenderSize). Fonts need a QGuiApplication (EnsureGuiApplication).
 QImage RenderMetafile(const Metafile& picture, int width);

@@ -14,7 +14,9 @@
 
 #include "app/kelvane_application.h"
 #include "app/screenshots.h"
+#include "io/interrupt.h"
 #include "io/output_file.h"
+#include "io/standard_descriptors.h"
 #include "text/number_settings.h"
 #include "ui/U_DefineTank.h"
 #include "ui/UPrintPreview3.h"
@@ -51,6 +53,10 @@ int AnswerHelpOrVersion(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace kelvane;
+  // Before anything opens a file: none may take the number of a closed
+  // standard descriptor.
+  ReserveStandardDescriptors();
+  InstallInterruptHandlers();
   // A file-size limit makes a save fail with its message instead of a kill.
   IgnoreFileSizeSignal();
   // Read once: every conversion of the run uses this separator.

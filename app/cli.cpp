@@ -293,14 +293,23 @@ int RunDepth(const ChartOptions& o, std::ostream& out) {
 // -- render of a metafile -----------------------------------------------------
 
 int RunRender(const PageOptions& options) {
-  const Metafile picture =
-      options.file == StandardStream
-          ? MetafileFromBytes(ReadInputStream(STDIN_FILENO, StandardInputName, MaxMetafileBytes))
-          : ReadMetafileFile(options.file);
-  const int width = options.width > 0 ? options.width : NaturalRenderWidth(picture);
-  // Only here: the chart commands start no Qt at all.
-  EnsureGuiApplication();
-  WritePng(RenderMetafile(picture, width), options.png);
+  const bool standard = options.file == StandardStream;
+  std::vector<std::uint8_t> bytes =
+      standard ? ReadInputStream(STDIN_FILENO, StandardInputName, MaxMetafileBytes)
+               : ReadInputFile(options.file, MaxMetafileBytes);
+  QImage image;
+  try {
+    const Metafile picture = MetafileFromBytes(std::move(bytes));
+    const int width = options.width > 0 ? options.width : NaturalRenderWidth(picture);
+    // Only here: the chart commands start no Qt at all.
+    EnsureGuiApplication();
+    image = RenderMetafile(picture, width);
+  } catch (const Error& error) {
+    // A picture that will not read or play says which file it is.
+    throw Error("\"" + std::string(standard ? StandardInputName : options.file) +
+                "\": " + error.what());
+  }
+  WritePng(image, options.png);
   return 0;
 }
 
@@ -326,6 +335,61 @@ void AddColumns(CLI::App& command, std::string& columns) {
       ->default_str("both");
 }
 
+// A file or queue named by an option: an empty name would quietly mean the
+// default printer or no file at all.
+const CLI::Validator NonEmpty(
+    [](std::string& value) { return value.empty() ? std::string("the name is empty") : std::string(); },
+    "");
+
+// Conversion and arithmetic errors met while a description is charted say
+// which description they come from.
+template <typename Run>
+int AboutDescription(const std::string& description, Run run) {
+  try {
+    return run();
+  } catch (const ConvertError& error) {
+    throw Error("\"" + description + "\": " + error.what());
+  } catch (const MathError& error) {
+    throw Error("\"" + description + "\": " + error.what());
+  }
+}
+
+// The extra arguments of a command line in the order they were given (the
+// parser meets them from the end).
+std::string ExtrasMessage(const std::vector<std::string>& args, std::vector<std::string> extras) {
+  std::vector<bool> taken(args.size(), false);
+  std::vector<std::pair<std::size_t, std::string>> placed;
+  for (std::string& extra : extras) {
+    std::size_t at = args.size();
+    for (std::size_t k = 0; k < args.size(); ++k) {
+      if (!taken[k] && args[k] == extra) {
+        at = k;
+        break;
+      }
+    }
+    if (at < args.size()) taken[at] = true;
+    placed.emplace_back(at, std::move(extra));
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string message = placed.size() > 1 ? "The following arguments were not expected:"
+                                          : "The following argument was not expected:";
+  for (const auto& [at, extra] : placed) message += " " + extra;
+  return message;
+}
+
+// What a command needs memory for, in the out-of-memory message.
+const char* MemoryFor(const std::string& command) {
+  if (command == "chart") return " for the chart";
+  if (command == "volume") return " for the volumes";
+  if (command == "depth") return " for the depths";
+  if (command == "render") return " for the image";
+  if (command == "pages") return " for the pages";
+  if (command == "print") return " for printing";
+  if (command == "info") return " for the page file";
+  return "";
+}
+
 void AddMachineOutput(CLI::App& command, ChartOptions& o) {
   auto* csv = command.add_flag("--csv", o.csv, "CSV with a header line, numbers with a point");
   auto* json = command.add_flag("--json", o.json, "one JSON array of objects, numbers with a point");
@@ -334,7 +398,8 @@ void AddMachineOutput(CLI::App& command, ChartOptions& o) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool errTerminal) {
   CLI::App app(Description, Program);
   app.set_version_flag("--version", std::string(Program) + " " + KELVANE_VERSION);
   app.require_subcommand(1);
@@ -372,7 +437,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   auto* renderCmd = app.add_subcommand(
       "render", "draw a metafile (.emf, .wmf) or a page of a page file (.stm) as PNG");
   renderCmd->add_option("FILE", render.file, "the picture or page file")->required();
-  renderCmd->add_option("--png", render.png, "the PNG file to write")->required();
+  renderCmd->add_option("--png", render.png, "the PNG file to write")->required()->check(NonEmpty);
   renderCmd->add_option("--width", render.width, "the image width in pixels")
       ->check(CLI::Range(1, MaxRenderWidth));
   renderCmd->add_option("--page", render.page, "the page of a page file (default 1)")
@@ -382,14 +447,17 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   auto* pagesCmd = app.add_subcommand(
       "pages", "record a tank's chart on printer pages, as Print chart does, into a page file");
   pagesCmd->add_option("DESCRIPTION", pages.description, "the tank")->required();
-  pagesCmd->add_option("-o,--output", pages.file, "the page file to write")->required();
+  pagesCmd->add_option("-o,--output", pages.file, "the page file to write")
+      ->required()
+      ->check(NonEmpty);
   AddColumns(*pagesCmd, pages.columns);
-  pagesCmd->add_option("--printer", pages.printer, "the CUPS queue to lay the pages out for");
+  pagesCmd->add_option("--printer", pages.printer, "the CUPS queue to lay the pages out for")
+      ->check(NonEmpty);
 
   auto* printCmd = app.add_subcommand("print", "print a page file: every page, or pages F to T");
   printCmd->add_option("FILE", print.file, "the page file")->required();
-  auto* printer = printCmd->add_option("--printer", print.printer, "a CUPS queue");
-  auto* pdf = printCmd->add_option("--pdf", print.pdf, "a PDF file to print into");
+  auto* printer = printCmd->add_option("--printer", print.printer, "a CUPS queue")->check(NonEmpty);
+  auto* pdf = printCmd->add_option("--pdf", print.pdf, "a PDF file to print into")->check(NonEmpty);
   printer->excludes(pdf);
   auto* from = printCmd->add_option("--from", print.from, "the first page of the range")
                    ->check(CLI::Range(1, 1 << 30));
@@ -398,6 +466,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   from->needs(to);
   to->needs(from);
   printCmd->add_option("--copies", print.copies, "the number of copies")->check(CLI::Range(1, 999));
+  printCmd->add_flag("--verbose", print.verbose, "a line a page printed, as a log keeps it");
 
   auto* infoCmd = app.add_subcommand("info", "the pages of a page file, each checked as Load does");
   infoCmd->add_option("FILE", info.file, "the page file")->required();
@@ -418,19 +487,35 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
   } catch (const CLI::ParseError& error) {
     const auto used = app.get_subcommands();
-    err << Program << ": " << error.what() << '\n'
+    std::string message = error.what();
+    if (used.empty()) {
+      // The first word that is no option names the command.
+      const auto word = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+        return arg.empty() || arg[0] != '-';
+      });
+      if (word != args.end()) message = "'" + *word + "' is not a command";
+    } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+      message = ExtrasMessage(args, used.front()->remaining());
+    }
+    err << Program << ": " << message << '\n'
         << "Try '" << Program << (used.empty() ? "" : " " + used.front()->get_name())
         << " --help' for more information.\n";
     return 2;
   }
 
   try {
-    if (*chartCmd) return RunChart(chart, out);
-    if (*volumeCmd) return RunVolume(volume, out);
-    if (*depthCmd) return RunDepth(depth, out);
+    if (*chartCmd) return AboutDescription(chart.description, [&] { return RunChart(chart, out); });
+    if (*volumeCmd) {
+      return AboutDescription(volume.description, [&] { return RunVolume(volume, out); });
+    }
+    if (*depthCmd) return AboutDescription(depth.description, [&] { return RunDepth(depth, out); });
     if (*renderCmd) return IsPageRender(*renderCmd, render) ? RunRenderPage(render) : RunRender(render);
-    if (*pagesCmd) return RunPages(pages, out);
-    if (*printCmd) return RunPrint(print, out, err);
+    if (*pagesCmd) return AboutDescription(pages.description, [&] { return RunPages(pages, out); });
+    if (*printCmd) {
+      print.progress = print.verbose ? Progress::Lines
+                                     : errTerminal ? Progress::InPlace : Progress::Quiet;
+      return RunPrint(print, out, err);
+    }
     if (*infoCmd) return RunInfo(info, out);
     return 2;
   } catch (const UsageError& error) {
@@ -443,7 +528,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << Program << ": " << error.what() << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
-    err << Program << ": not enough memory\n";
+    const auto used = app.get_subcommands();
+    err << Program << ": Not enough memory" << (used.empty() ? "" : MemoryFor(used.front()->get_name()))
+        << '\n';
     return 1;
   }
 }

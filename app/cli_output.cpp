@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli_output.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -10,8 +13,63 @@
 #include "app/cli_support.h"
 #include "gfx/qt/render.h"
 #include "io/output_file.h"
+#include "text/chars.h"
 
 namespace kelvane {
+
+DescriptorOutput::DescriptorOutput(int fd, int failure) : fd_(fd), pending_(failure) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+bool DescriptorOutput::Drain(const char* data, std::size_t size) {
+  if (size > 0 && pending_ != 0 && failure_ == 0) failure_ = pending_;
+  while (size > 0 && failure_ == 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written < 0) {
+      if (errno != EINTR) failure_ = errno;
+      continue;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return failure_ == 0;
+}
+
+DescriptorOutput::int_type DescriptorOutput::overflow(int_type ch) {
+  if (sync() != 0) return traits_type::eof();
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  *pptr() = traits_type::to_char_type(ch);
+  pbump(1);
+  return ch;
+}
+
+std::streamsize DescriptorOutput::xsputn(const char* text, std::streamsize count) {
+  if (count <= epptr() - pptr()) {
+    traits_type::copy(pptr(), text, static_cast<std::size_t>(count));
+    pbump(static_cast<int>(count));
+    return count;
+  }
+  // More than the buffer holds: what is buffered, then the text itself.
+  if (sync() != 0 || !Drain(text, static_cast<std::size_t>(count))) return 0;
+  return count;
+}
+
+int DescriptorOutput::sync() {
+  const bool written = Drain(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return written ? 0 : -1;
+}
+
+int DescriptorOutput::Close() {
+  sync();
+  if (fd_ >= 0) {
+    // A close that fails reports what a delayed write met (NFS, a full quota);
+    // the descriptor is gone whatever it says.
+    if (::close(fd_) != 0 && failure_ == 0 && pending_ == 0 && errno != EINTR) failure_ = errno;
+    fd_ = -1;
+  }
+  return failure_;
+}
 
 void WritePng(const QImage& image, const std::string& path) {
   if (path == StandardStream) {
@@ -22,12 +80,16 @@ void WritePng(const QImage& image, const std::string& path) {
 }
 
 std::string MachineNumber(double value, int decimals) {
-  char text[64];
   // to_chars never looks at the locale: the point is always a point.
-  const auto result =
-      decimals < 0 ? std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15)
-                   : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string number(text, result.ptr);
+  std::string number = decimals < 0 ? ToChars(value, std::chars_format::general, 15)
+                                    : ToChars(value, std::chars_format::fixed, decimals);
+  if (decimals < 0 && std::isfinite(value)) {
+    // Next to the largest doubles, 15 digits round up past them
+    // (1.79769313486232e+308): the shortest exact form is a number a reader takes.
+    double back = 0;
+    const auto read = std::from_chars(number.data(), number.data() + number.size(), back);
+    if (read.ec != std::errc()) number = ToChars(value);
+  }
   if (number == "-0" || number.find_first_not_of("-0.") == std::string::npos) {
     // No negative zero in output: -0.00 is 0.00.
     if (!number.empty() && number[0] == '-') number.erase(0, 1);

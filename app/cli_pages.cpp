@@ -45,17 +45,39 @@ void ChoosePrinter(const PageOptions& options) {
 }
 
 // A store whose status line is the standard error stream: the progress of
-// printing, one line a page.
+// printing, as `progress` says, a line a page or one line written over in
+// place. A line left open is ended when the store goes, so that what follows
+// (the result, or an error) starts on a line of its own.
 class CliStore : public TPrintpreviewStore {
  public:
-  explicit CliStore(std::ostream* progress = nullptr) : progress_(progress) {}
+  CliStore() = default;
+  CliStore(std::ostream& err, Progress progress) : err_(&err), progress_(progress) {}
+  ~CliStore() override { EndLine(); }
+  CliStore(const CliStore&) = delete;
+  CliStore& operator=(const CliStore&) = delete;
+
   void SetStatusText(const std::string& text) override {
     TPrintpreviewStore::SetStatusText(text);
-    if (progress_ != nullptr && !text.empty()) *progress_ << text << '\n';
+    if (err_ == nullptr || text.empty() || progress_ == Progress::Quiet) return;
+    if (progress_ == Progress::Lines) {
+      *err_ << text << '\n';
+      return;
+    }
+    // Back to the line's start, the text, the rest of the line cleared.
+    *err_ << '\r' << text << "\033[K" << std::flush;
+    lineOpen_ = true;
+  }
+
+  void EndLine() {
+    if (!lineOpen_) return;
+    *err_ << '\n' << std::flush;
+    lineOpen_ = false;
   }
 
  private:
-  std::ostream* progress_;
+  std::ostream* err_ = nullptr;
+  Progress progress_ = Progress::Quiet;
+  bool lineOpen_ = false;
 };
 
 // The page file loaded as the preview's Load command loads it, into a store
@@ -122,7 +144,7 @@ int RunPrint(const PageOptions& options, std::ostream& out, std::ostream& err) {
 
   ChoosePrinter(options);
   EnsureGuiApplication();
-  CliStore store(&err);
+  CliStore store(err, options.progress);
   Load(store, options.file);
   // As the print dialog coming up: the loaded document's empty job goes.
   Printer& printer = CurrentPrinter();
@@ -138,11 +160,17 @@ int RunPrint(const PageOptions& options, std::ostream& out, std::ostream& err) {
   } else {
     store.PrintAllPages();
   }
+  store.EndLine();
   // A job the print system holds (a paused queue) is printed, but not yet.
   const std::string notice = printer.JobNotice();
   if (!notice.empty()) err << notice << '\n';
-  // With the PDF on standard output, the report goes with the progress.
-  (options.pdf == StandardStream ? err : out) << "printed on " << printer.Name() << '\n';
+  // With the PDF on standard output, the report goes with the progress; a PDF
+  // file is named, as it went where the command line said.
+  std::string where = printer.Name();
+  if (!options.pdf.empty()) {
+    where += " " + (options.pdf == StandardStream ? std::string(StandardOutputName) : options.pdf);
+  }
+  (options.pdf == StandardStream ? err : out) << "printed on " << where << '\n';
   return 0;
 }
 

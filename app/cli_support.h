@@ -32,6 +32,11 @@ struct CheckedTank {
 // for Width"). Conversion errors propagate as the chart's own.
 CheckedTank CheckDescription(const std::string& description);
 
+// How printing shows its progress on standard error: not at all (only the
+// result), a line a page (--verbose, as a log keeps it), or one line written
+// over in place (on a terminal).
+enum class Progress { Quiet, Lines, InPlace };
+
 // What the page-file commands take, as the command line gives it.
 struct PageOptions {
   std::string file;         // the page file read (print, render, info) or written (pages)
@@ -45,6 +50,8 @@ struct PageOptions {
   int page = 1;             // --page
   int width = 0;            // --width: 0 for the picture's own, or the sheet at 96 dpi
   bool grid = false;
+  bool verbose = false;     // --verbose
+  Progress progress = Progress::Lines;
   std::string png;          // --png, "-" standard output
 };
 

@@ -9,6 +9,7 @@
 
 #include "tank/chart.h"
 #include "tank/volume.h"
+#include "text/chars.h"
 
 namespace kelvane {
 
@@ -37,9 +38,7 @@ Unit UnitOf(bool metric) {
 // Numbers in messages are written with a point whatever the locale, as the
 // tool's other machine-facing text is.
 std::string Written(double value, std::chars_format format, int precision) {
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value, format, precision).ptr;
-  return std::string(text, end);
+  return ToChars(value, format, precision);
 }
 
 // Up to ten significant digits without trailing zeros: 0.0625, 30.48, 107.95.

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "text/number_format.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "text/chars.h"
 #include "text/number_settings.h"
 
 namespace kelvane {
@@ -42,10 +42,8 @@ std::string FloatToStr(double value) {
   if (value == 0) return "0";
 
   // d.dddddddddddddde±x, already rounded to 15 significant digits.
-  char buffer[40];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::string scientific = ToChars(value, std::chars_format::scientific, 14);
+  const std::string_view text(scientific);
   const bool negative = text.front() == '-';
   const std::size_t mantissaStart = negative ? 1 : 0;
   const std::size_t ePos = text.find('e');
@@ -72,10 +70,7 @@ std::string FormatOneDecimal(double value) {
   const char separator = CurrentNumberSettings().decimalSeparator;
   if (std::fabs(value) >= 1e15) {
     // No fractional bits are left at this size: the fixed form is exact.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, 1);
-    std::string out(buffer, result.ptr);
+    std::string out = ToChars(value, std::chars_format::fixed, 1);
     out[out.size() - 2] = separator;
     return out;
   }

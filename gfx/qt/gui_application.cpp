@@ -1,21 +1,89 @@
 // SPDX-License-Identifier: MIT
 #include "gfx/qt/gui_application.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
 #include <QByteArray>
 #include <QGuiApplication>
 
+#include "io/interrupt.h"
+
 namespace kelvane {
+
+namespace {
+
+// Qt's platform start-up looks in the runtime folder for "flatpak-info", and
+// without XDG_RUNTIME_DIR it warns and names a folder in /tmp instead. Where
+// none is set, a private one of ours (mode 0700, under TMPDIR) stands in while
+// the application is made, and goes with everything in it straight after.
+class StandInRuntimeFolder {
+ public:
+  StandInRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const char* tmp = ::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                          "/kelvane3-runtime-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;  // Qt then says what it misses
+    path_ = pattern;
+    ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+  }
+  ~StandInRuntimeFolder() {
+    if (path_.empty()) return;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  StandInRuntimeFolder(const StandInRuntimeFolder&) = delete;
+  StandInRuntimeFolder& operator=(const StandInRuntimeFolder&) = delete;
+
+ private:
+  std::string path_;
+};
+
+const char* messagePrefix = "";
+
+void PrefixedMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+  const std::string line = std::string(messagePrefix) + ": " + message.toStdString() + "\n";
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t written = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // nowhere left to say it
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
+
+void PrefixQtMessages(const char* program) {
+  messagePrefix = program;
+  qInstallMessageHandler(PrefixedMessage);
+}
 
 void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Nothing here draws on a screen: a desktop session's QT_QPA_PLATFORM (xcb,
+  // wayland) would only make Qt look for a display that may not be there.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt keeps argc and argv for the application's whole life.
   static int argc = 1;
   static char name[] = "kelvane3";
   static char* argv[] = {name, nullptr};
-  // Never destroyed: its destructor would run after Qt's own statics are gone.
-  static QGuiApplication* const application = new QGuiApplication(argc, argv);
-  (void)application;
+  {
+    // A signal while the stand-in folder exists ends the program only once
+    // it is gone.
+    InterruptDeferral deferral;
+    StandInRuntimeFolder runtime;
+    // Never destroyed: its destructor would run after Qt's own statics are gone.
+    static QGuiApplication* const application = new QGuiApplication(argc, argv);
+    (void)application;
+  }
+  ThrowIfInterrupted();
 }
 
 }  // namespace kelvane

@@ -101,15 +101,24 @@ TEST_F(CliPagesTest, InfoDescribesEveryPage) {
 }
 
 TEST_F(CliPagesTest, PrintGivesOneSheetAPageOrTheRange) {
+  // The progress: only the result when standard error is no terminal, a
+  // line a page with --verbose, one line written over in place on a terminal.
   struct Case {
     const char* name;
     std::vector<std::string> range;
+    bool terminal;
     int sheets;
     std::string progress;
   };
   const std::vector<Case> cases = {
-      {"every page", {}, 2, "Printing page 1 of 2\nPrinting page 2 of 2\n"},
-      {"page 2 alone", {"--from", "2", "--to", "2"}, 1, "Printing page 2 of 2\n"},
+      {"every page, logged", {"--verbose"}, false, 2, "Printing page 1 of 2\nPrinting page 2 of 2\n"},
+      {"page 2 alone, logged", {"--from", "2", "--to", "2", "--verbose"}, false, 1,
+       "Printing page 2 of 2\n"},
+      {"every page, quiet off a terminal", {}, false, 2, ""},
+      {"every page on a terminal", {}, true, 2,
+       "\rPrinting page 1 of 2\033[K\rPrinting page 2 of 2\033[K\n"},
+      {"--verbose on a terminal too", {"--verbose"}, true, 2,
+       "Printing page 1 of 2\nPrinting page 2 of 2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,9 +126,10 @@ TEST_F(CliPagesTest, PrintGivesOneSheetAPageOrTheRange) {
     std::remove(pdf.c_str());
     std::vector<std::string> args = {"print", file, "--pdf", pdf};
     args.insert(args.end(), c.range.begin(), c.range.end());
-    const CliRun run = Cli(args);
+    const CliRun run = Cli(args, c.terminal);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, c.progress);
+    EXPECT_EQ(run.out, "printed on PDF file " + pdf + "\n");
     EXPECT_EQ(test::ReadPdfInfo(pdf).pages, c.sheets);
   }
 }
@@ -133,8 +143,7 @@ TEST_F(CliPagesTest, PrintSaysWhenThePrintSystemHoldsTheJob) {
   SetCurrentPrinter(std::make_unique<HoldingPrinter>());
   const CliRun run = Cli({"print", file});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err,
-            "Printing page 1 of 2\nPrinting page 2 of 2\nThe job waits in the queue Office\n");
+  EXPECT_EQ(run.err, "The job waits in the queue Office\n");
   EXPECT_EQ(run.out, "printed on Fake printer\n");
 }
 

@@ -22,9 +22,10 @@ struct CliRun {
   std::string err;
 };
 
-inline CliRun Cli(std::vector<std::string> args) {
+// `errTerminal`: run as if standard error were a terminal.
+inline CliRun Cli(std::vector<std::string> args, bool errTerminal = false) {
   std::ostringstream out, err;
-  const int status = RunCli(args, out, err);
+  const int status = RunCli(args, out, err, errTerminal);
   return {status, out.str(), err.str()};
 }
 

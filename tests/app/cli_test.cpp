@@ -54,13 +54,16 @@ TEST(CliChart, WritesCsvOfTheShownColumns) {
 }
 
 TEST(CliChart, ReportsErrorsWithStatusOne) {
+  // A conversion or arithmetic error names the description it comes from.
   const struct {
     const char* description;
     const char* message;
+    bool named = false;
   } cases[] = {
-      {"44X23x72 (275 gal Vertical)", "'44X23' is not a valid floating point value\n"},
-      {"44x23x72 (275 gal Vertical", "'' is not a valid integer value\n"},
-      {"0.5x26x65 (275 gal Vertical)", "Floating point division by zero\n"},
+      {"44X23x72 (275 gal Vertical)", "'44X23' is not a valid floating point value\n", true},
+      {"44X23", "'' is not a valid floating point value\n", true},
+      {"44x23x72 (275 gal Vertical", "'' is not a valid integer value\n", true},
+      {"0.5x26x65 (275 gal Vertical)", "Floating point division by zero\n", true},
       // What the tank dialog refuses, the tool refuses with its message.
       {"44x0x65 (275 gal Vertical)", "Invalide number for Width\n"},
       {"42x-27x60 (275 gal Vertical)", "Invalide number for Width\n"},
@@ -72,10 +75,16 @@ TEST(CliChart, ReportsErrorsWithStatusOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
-    const CliRun run = Cli({"chart", c.description});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("kelvane3-cli: ") + c.message);
-    EXPECT_EQ(run.out, "");
+    const std::string named = c.named ? "\"" + std::string(c.description) + "\": " : "";
+    for (const char* command : {"chart", "volume", "depth"}) {
+      SCOPED_TRACE(command);
+      std::vector<std::string> args = {command, c.description};
+      if (std::string(command) != "chart") args.push_back("0");
+      const CliRun run = Cli(args);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "kelvane3-cli: " + named + c.message);
+      EXPECT_EQ(run.out, "");
+    }
   }
 }
 
@@ -165,8 +174,8 @@ TEST(CliRender, ReportsErrorsWithStatusOne) {
   } cases[] = {
       {"a missing file is named", missing, TempPath("out.png"),
        "Cannot open file \"" + missing + "\". No such file or directory\n"},
-      {"a file that is no metafile", notMetafile, TempPath("out.png"),
-       "Metafile is not valid\n"},
+      {"a file that is no metafile is named", notMetafile, TempPath("out.png"),
+       "\"" + notMetafile + "\": Metafile is not valid\n"},
       {"a PNG that cannot be written is named", picture, unwritable,
        "Cannot create file \"" + unwritable + "\". No such file or directory\n"},
   };

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
+
+#include "app/cli_output.h"
 
 #include "tank/presets.h"
 #include "tests/support/number_settings_guard.h"
@@ -140,6 +145,89 @@ TEST(CliGauge, ColumnsOfTheStepPercentAndUllage) {
   EXPECT_GT(std::stod(last[3]), 99.0);
   EXPECT_LT(std::stod(last[3]), 100.0);
   EXPECT_GT(std::stod(last[4]), 0.0);
+}
+
+// Machine numbers of any size are whole numbers a reader takes back: the
+// digits strtod reads give the value, to the decimals asked for, and nothing
+// follows them. Large values once overflowed the conversion's buffer.
+TEST(MachineNumber, ReadsBackAsTheValueAtAnySize) {
+  const struct {
+    const char* name;
+    double value;
+  } cases[] = {
+      {"1e15", 1e15},
+      {"1e32", 1e32},
+      {"1e300", 1e300},
+      {"the largest double", DBL_MAX},
+      {"the most negative double", -DBL_MAX},
+      {"the smallest normal", DBL_MIN},
+      {"the smallest denormal", std::numeric_limits<double>::denorm_min()},
+      {"a negative denormal", -4.9e-320},
+      {"negative zero", -0.0},
+      {"a tenth", 0.1},
+      {"a half-cent", 12345.675},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int decimals : {-1, 0, 2}) {
+      SCOPED_TRACE(decimals);
+      const std::string text = MachineNumber(c.value, decimals);
+      ASSERT_FALSE(text.empty());
+      EXPECT_EQ(text.find_first_not_of("-0123456789.e+"), std::string::npos) << text;
+      char* end = nullptr;
+      const double back = std::strtod(text.c_str(), &end);
+      EXPECT_EQ(*end, '\0') << text;
+      ASSERT_TRUE(std::isfinite(back)) << text;
+      if (back == 0) {
+        EXPECT_NE(text[0], '-') << "no negative zero: " << text;
+      }
+      if (decimals < 0) {
+        // 15 significant digits, or exact where those would overflow.
+        EXPECT_LE(std::fabs(back - c.value), 5e-15 * std::fabs(c.value)) << text;
+      } else {
+        const std::size_t point = text.find('.');
+        EXPECT_EQ(point == std::string::npos ? 0 : text.size() - point - 1,
+                  static_cast<std::size_t>(decimals))
+            << text;
+        // Within half a unit of the last decimal; exact once no fraction is left.
+        const double unit = std::pow(10.0, -decimals);
+        if (std::fabs(c.value) >= 1e16) {
+          EXPECT_EQ(back, c.value) << text;
+        } else {
+          EXPECT_LE(std::fabs(back - c.value), unit / 2 + 1e-9 * unit) << text;
+        }
+      }
+    }
+  }
+}
+
+// A tank wide enough for a volume past 10^60: volume and depth write the full
+// number, in CSV, JSON and the human form, and depth's refusal names it too.
+// Every shape lies between its box and the cylinder inscribed in the box, and
+// is symmetric about half its height.
+TEST(MachineNumber, AVastTankAnswersWithItsWholeVolume) {
+  const std::string tank = "1x1e32x1e32 (1 gal Round)";
+  const double box = 1e32 * 1e32 * 1 / 231;  // cubic inches to the gallon
+  const CliRun refused = Cli({"depth", tank, "1e300"});
+  EXPECT_EQ(refused.status, 2);
+  const std::size_t holds = refused.err.find("the tank holds ");
+  ASSERT_NE(holds, std::string::npos) << refused.err;
+  const double full = std::strtod(refused.err.c_str() + holds + 15, nullptr);
+  EXPECT_LE(full, box * (1 + 1e-12)) << refused.err;
+  EXPECT_GE(full, box * 3.14159265358979323846 / 4 * (1 - 1e-12)) << refused.err;
+  for (const char* form : {"--csv", "--json", ""}) {
+    SCOPED_TRACE(form);
+    std::vector<std::string> args = {"volume", tank, "0.5"};
+    if (*form != '\0') args.push_back(form);
+    const CliRun run = Cli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t at = run.out.find_first_of("123456789", run.out.find("0.5") + 3);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    char* end = nullptr;
+    const double half = std::strtod(run.out.c_str() + at, &end);
+    EXPECT_NEAR(half * 2 / full, 1.0, 1e-9) << run.out;
+    EXPECT_TRUE(*end == '\t' || *end == ',') << run.out;
+  }
 }
 
 }  // namespace

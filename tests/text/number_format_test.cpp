@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include "text/chars.h"
+
 #include "tests/support/number_settings_guard.h"
 
 namespace kelvane {
@@ -74,6 +80,19 @@ TEST(ChartCells, HaveTheirFixedFormats) {
   EXPECT_EQ(FormatGallonCell(1000), "1000 ");
   EXPECT_EQ(FormatGallonCell(123456), "123456 ");
   EXPECT_EQ(FormatGallonCell(-5), "  -5 ");
+}
+
+// The largest magnitudes keep every digit: the one-decimal form and the
+// shortest form read back as the value itself.
+TEST(NumberFormats, ReadBackAtTheLargestMagnitudes) {
+  for (double value : {1e15, 1e32, 1e300, DBL_MAX, -DBL_MAX}) {
+    SCOPED_TRACE(value);
+    const std::string fixed = FormatOneDecimal(value);
+    EXPECT_EQ(std::strtod(fixed.c_str(), nullptr), value) << fixed;
+    EXPECT_TRUE(fixed.ends_with(".0")) << fixed;
+    const std::string shortest = ToChars(value);
+    EXPECT_EQ(std::strtod(shortest.c_str(), nullptr), value) << shortest;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   // one closed at the start fails as it would have had it stayed closed.
   kelvane::DescriptorOutput output(STDOUT_FILENO, kelvane::ClosedAtStart(STDOUT_FILENO) ? EBADF : 0);
   std::ostream out(&output);
+  // What the tool said on standard output comes before a message after it, on
+  // a terminal both go to.
+  std::cerr.tie(&out);
   try {
     int status = kelvane::RunCli(args, out, std::cerr, ::isatty(STDERR_FILENO) == 1);
     if (const int failure = output.Close()) {

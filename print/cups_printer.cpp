@@ -129,8 +129,10 @@ struct CupsPrinter::Destination {
   cups_size_t media{};
 
   ~Destination() {
-    // Anything to free came from the library, so it is loaded then; without
-    // it there is nothing, and nothing may throw here.
+    // Anything to free came from the library, so it is loaded then, and
+    // asking for it loads nothing; without it there is nothing. Nothing may
+    // throw here: the printer may go while an error unwinds the stack.
+    if (info == nullptr && dest == nullptr) return;
     const CupsLibrary* cups = CupsIfPresent();
     if (cups == nullptr) return;
     if (info != nullptr) cups->cupsFreeDestInfo(info);
@@ -214,6 +216,8 @@ CupsPrinter::CupsPrinter(const std::string& name)
   }
 }
 
+// Never throws: SpoolPrinter aborts a running job without throwing, and the
+// destination only frees what libcups gave.
 CupsPrinter::~CupsPrinter() = default;
 
 void CupsPrinter::BeginDoc() {

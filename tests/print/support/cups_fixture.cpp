@@ -172,7 +172,10 @@ void CupsPdfQueue::WriteConfiguration() {
         << "Printcap " << root_ << "/state/printcap\n"
         << "SystemGroup " << GroupName() << "\n";
   WriteFile(root_ + "/etc/cups-files.conf", files.str(), fs::perms::owner_read | fs::perms::owner_write);
+  WriteSchedulerConfiguration();
+}
 
+void CupsPdfQueue::WriteSchedulerConfiguration() {
   // One listener, the socket; no sharing or browsing; every operation allowed
   // to whoever reaches the socket (only this folder's owner can). Changes are
   // written at once so that a restarted scheduler finds the queue as it was.
@@ -181,7 +184,9 @@ void CupsPdfQueue::WriteConfiguration() {
        << "Browsing No\n"
        << "WebInterface No\n"
        << "LogLevel info\n"
-       << "DirtyCleanInterval 0\n"
+       << "DirtyCleanInterval 0\n";
+  if (maxRequestSize_ != 0) conf << "MaxRequestSize " << maxRequestSize_ << "\n";
+  conf
        << "<Policy default>\n"
        << "  <Limit All>\n"
        << "    Order deny,allow\n"
@@ -233,6 +238,15 @@ void CupsPdfQueue::StopScheduler() {
   }
   cupsdPid_ = 0;
 }
+
+void CupsPdfQueue::LimitRequestSize(long bytes) {
+  StopScheduler();
+  maxRequestSize_ = bytes;
+  WriteSchedulerConfiguration();
+  StartScheduler();
+}
+
+std::string CupsPdfQueue::SpoolFolder() const { return root_ + "/spool"; }
 
 std::string CupsPdfQueue::LogTail() const {
   std::ifstream log(root_ + "/log/error_log");

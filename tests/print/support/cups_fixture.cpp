@@ -271,6 +271,23 @@ std::vector<int> CupsPdfQueue::CompletedJobs() const { return Ids(Jobs(CUPS_WHIC
 
 std::vector<int> CupsPdfQueue::PendingJobs() const { return Ids(Jobs(CUPS_WHICHJOBS_ACTIVE)); }
 
+int CupsPdfQueue::JobCopies(int jobId) const {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "copies");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  int copies = 0;
+  if (response != nullptr) {
+    if (ipp_attribute_t* attr = ippFindAttribute(response, "copies", IPP_TAG_INTEGER)) {
+      copies = ippGetInteger(attr, 0);
+    }
+    ippDelete(response);
+  }
+  return copies;
+}
+
 std::string CupsPdfQueue::JobTitle(int jobId) const {
   for (const JobSeen& job : Jobs(CUPS_WHICHJOBS_ALL)) {
     if (job.id == jobId) return job.title;

@@ -54,6 +54,9 @@ class CupsPdfQueue {
   std::vector<int> CompletedJobs() const;
   // The ids of the queue's jobs that wait to be printed.
   std::vector<int> PendingJobs() const;
+  // The copies a job of the queue was given, 0 when the scheduler does not
+  // say (a job given none has 1).
+  int JobCopies(int jobId) const;
   // The title of a job of the queue, completed or not.
   std::string JobTitle(int jobId) const;
 

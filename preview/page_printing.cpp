@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Printing the document's pages on the current printer: each page one sheet,
-// its picture stretched over the printer's printable area.
+// its picture stretched over the printer's printable area. A printer that
+// does not make copies itself gets the pages once for each copy, collated
+// (1..n, 1..n, ...), in the one job.
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +33,12 @@ void StretchPage(Printer& printer, const Metafile* picture) {
                      {0, 0, printer.PageWidth(), printer.PageHeight()}, *picture);
 }
 
+// How many times the job's pages are drawn: once when the printer makes the
+// copies itself.
+int SetsToDraw(const Printer& printer) {
+  return printer.MakesCopies() ? 1 : printer.Copies();
+}
+
 }  // namespace
 
 void TPrintpreviewStore::PrintOnePage(int n) {
@@ -52,12 +60,16 @@ void TPrintpreviewStore::PrintAllPages() {
   if (!printer.Printing()) printer.BeginDoc();
   const std::string remembered = StatusText();
 
+  const int sets = SetsToDraw(printer);
+
   std::exception_ptr failure;
   try {
-    for (int i = 1; i <= count; ++i) {
-      SetStatusText(Progress(i, PageCount()));
-      if (i > 1) printer.NewPage();
-      StretchPage(printer, PageImage(i));
+    for (int set = 1; set <= sets; ++set) {
+      for (int i = 1; i <= count; ++i) {
+        SetStatusText(Progress(i, PageCount()));
+        if (i > 1 || set > 1) printer.NewPage();
+        StretchPage(printer, PageImage(i));
+      }
     }
   } catch (...) {
     failure = std::current_exception();
@@ -95,10 +107,13 @@ void TPrintpreviewStore::PrintPageRange(int from, int to) {
   // text stays behind for a print that is over. A job left running by a
   // failed sheet is thrown away by the next print dialog's show event.
   const std::string remembered = StatusText();
+  const int sets = SetsToDraw(printer);
   try {
-    for (int i = first; i <= last; ++i) {
-      PrintOnePage(i);
-      if (i < last) printer.NewPage();
+    for (int set = 1; set <= sets; ++set) {
+      for (int i = first; i <= last; ++i) {
+        PrintOnePage(i);
+        if (i < last || set < sets) printer.NewPage();
+      }
     }
     // Ends the job the loop printed into, or one that was running before it.
     // When the range printed nothing and no job runs, the printer's own error

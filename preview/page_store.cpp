@@ -27,6 +27,9 @@ int Dots(int dpi, float inches) {
 TPrintpreviewStore::TPrintpreviewStore() = default;
 
 TPrintpreviewStore::~TPrintpreviewStore() {
+  // Nothing here may throw: the store often goes while an error, out of
+  // memory among them, unwinds the stack. Freeing pages only frees, and a
+  // printer's Abort never throws.
   FreePages();
   // A job left open is aborted; with no printer in use there is none, and
   // none is looked up on the way out.
@@ -97,9 +100,15 @@ void TPrintpreviewStore::NewDocument() {
 
 int TPrintpreviewStore::NewPage() {
   if (PagesClosed) return 0;
-  PageImages.emplace_back();
+  // Everything that can run out of memory comes before the first list grows,
+  // so that the three lists stay in step when it does.
+  std::unique_ptr<EmfRecorder> canvas = MakePageCanvas(PixPerInchX);
+  PageCanvases.reserve(PageCanvases.size() + 1);
+  PagePlaceable.reserve(PagePlaceable.size() + 1);
+  PageImages.reserve(PageImages.size() + 1);
+  PageCanvases.push_back(std::move(canvas));
   PagePlaceable.push_back(false);
-  PageCanvases.push_back(MakePageCanvas(PixPerInchX));
+  PageImages.emplace_back();
   ActivePage = PageCount();
   return ActivePage;
 }
@@ -127,6 +136,10 @@ void TPrintpreviewStore::ClosePages() {
 
 void TPrintpreviewStore::ReplacePages(std::vector<Metafile> pictures) {
   FreePages();
+  // Room first, so that out of memory leaves the lists empty and in step.
+  PagePlaceable.reserve(pictures.size());
+  PageImages.reserve(pictures.size());
+  PageCanvases.reserve(pictures.size());
   for (Metafile& picture : pictures) {
     PagePlaceable.push_back(!picture.Enhanced());
     PageImages.emplace_back(std::move(picture));
@@ -137,11 +150,11 @@ void TPrintpreviewStore::ReplacePages(std::vector<Metafile> pictures) {
 }
 
 void TPrintpreviewStore::FreePages() {
-  while (!PageImages.empty()) {
-    PageCanvases.pop_back();
-    PageImages.pop_back();
-    PagePlaceable.pop_back();
+  while (!PageImages.empty() || !PageCanvases.empty()) {
+    if (!PageCanvases.empty()) PageCanvases.pop_back();
+    if (!PageImages.empty()) PageImages.pop_back();
   }
+  PagePlaceable.clear();
 }
 
 void TPrintpreviewStore::ShowPage(int n) {

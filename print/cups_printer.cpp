@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <vector>
 
+#include "io/interrupt.h"
 #include "print/cups_library.h"
 #include "print/default_printer.h"
 #include "text/error.h"
@@ -119,6 +121,18 @@ QueueState QueryQueue(const cups_dest_t& dest) {
   return queue;
 }
 
+// Whether CUPS's answer to a job says that the scheduler has no room for it.
+// The scheduler answers a document larger than its MaxRequestSize, or than
+// its spool folder has room for, with HTTP 413 ("Request Entity Too Large");
+// libcups passes that on as the HTTP status of the document's write
+// (`transfer`), as IPP's request-entity status, or only as the status's text.
+bool SpoolFull(http_status_t transfer, ipp_status_t status, const std::string& message) {
+  return transfer == HTTP_STATUS_REQUEST_TOO_LARGE ||
+         status == IPP_STATUS_ERROR_REQUEST_ENTITY || message == "Request Entity Too Large";
+}
+
+constexpr const char* SpoolFullReason = "the print system's spool is full";
+
 }  // namespace
 
 // The queue as CUPS describes it; owns the libcups structures.
@@ -129,8 +143,10 @@ struct CupsPrinter::Destination {
   cups_size_t media{};
 
   ~Destination() {
-    // Anything to free came from the library, so it is loaded then; without
-    // it there is nothing, and nothing may throw here.
+    // Anything to free came from the library, so it is loaded then, and
+    // asking for it loads nothing; without it there is nothing. Nothing may
+    // throw here: the printer may go while an error unwinds the stack.
+    if (info == nullptr && dest == nullptr) return;
     const CupsLibrary* cups = CupsIfPresent();
     if (cups == nullptr) return;
     if (info != nullptr) cups->cupsFreeDestInfo(info);
@@ -214,6 +230,8 @@ CupsPrinter::CupsPrinter(const std::string& name)
   }
 }
 
+// Never throws: SpoolPrinter aborts a running job without throwing, and the
+// destination only frees what libcups gave.
 CupsPrinter::~CupsPrinter() = default;
 
 void CupsPrinter::BeginDoc() {
@@ -221,11 +239,12 @@ void CupsPrinter::BeginDoc() {
   SpoolPrinter::BeginDoc();
 }
 
-std::string CupsPrinter::Refusal() const {
+std::string CupsPrinter::Refusal(http_status_t transfer) const {
   const CupsLibrary& cups = Cups();
   // The call's own status first: asking the queue again replaces it.
   const ipp_status_t status = cups.cupsLastError();
   const std::string message = CupsMessage();
+  if (SpoolFull(transfer, status, message)) return SpoolFullReason;
   const QueueState now = QueryQueue(*destination_->dest);
   if (!now.reachable) return NotRunning;
   if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || (now.known && !now.accepting)) {
@@ -263,35 +282,61 @@ void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int cop
   }
   // CUPS names a job without a title itself.
   const char* title = jobTitle.empty() ? nullptr : jobTitle.c_str();
+  // From the job's creation until its document is in, a signal that would end
+  // the program only stops the transfer here, so that the job is cancelled
+  // rather than left empty in the queue.
+  const InterruptDeferral deferral;
   int jobId = 0;
   const ipp_status_t created = cups.cupsCreateDestJob(CUPS_HTTP_DEFAULT, d.dest, d.info, &jobId,
                                                       title, optionCount, options);
   cups.cupsFreeOptions(optionCount, options);
-  if (created > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) throw failure(Refusal());
+  if (created > IPP_STATUS_OK_EVENTS_COMPLETE || jobId <= 0) {
+    // A signal that cut the request short is the reason, not what CUPS said.
+    ThrowIfInterrupted();
+    throw failure(Refusal());
+  }
 
+  // The HTTP status of the document's transfer when it was refused.
+  http_status_t transfer = HTTP_STATUS_CONTINUE;
   const auto fail = [&]() {
-    const Error error = failure(Refusal());
+    ThrowIfInterrupted();
+    const Error error = failure(Refusal(transfer));
     cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
     throw error;
   };
-  if (cups.cupsStartDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info, jobId, title, CUPS_FORMAT_PDF,
-                                 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
-    fail();
-  }
-  std::vector<char> buffer(64 * 1024);
-  while (pdf) {
-    pdf.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const std::streamsize got = pdf.gcount();
-    if (got > 0 &&
-        cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(),
-                                  static_cast<std::size_t>(got)) != HTTP_STATUS_CONTINUE) {
+  try {
+    ThrowIfInterrupted();
+    transfer = cups.cupsStartDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info, jobId, title,
+                                          CUPS_FORMAT_PDF, 0, nullptr, 1);
+    if (transfer != HTTP_STATUS_CONTINUE) fail();
+    std::vector<char> buffer(64 * 1024);
+    while (pdf) {
+      ThrowIfInterrupted();
+      pdf.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      const std::streamsize got = pdf.gcount();
+      if (got > 0) {
+        transfer = cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(),
+                                             static_cast<std::size_t>(got));
+        if (transfer != HTTP_STATUS_CONTINUE) fail();
+      }
+    }
+    if (!pdf.eof()) fail();
+    ThrowIfInterrupted();
+    if (cups.cupsFinishDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info) >
+        IPP_STATUS_OK_EVENTS_COMPLETE) {
       fail();
     }
-  }
-  if (!pdf.eof()) fail();
-  if (cups.cupsFinishDestDocument(CUPS_HTTP_DEFAULT, d.dest, d.info) >
-      IPP_STATUS_OK_EVENTS_COMPLETE) {
-    fail();
+    // A signal while the document was finished: the run was ended before the
+    // job was handed over, so the job goes too.
+    ThrowIfInterrupted();
+  } catch (const Interrupted&) {
+    // The job the scheduler holds goes with the program.
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
+    throw;
+  } catch (const std::bad_alloc&) {
+    // Out of memory while sending: the half-sent job is not left pending.
+    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
+    throw;
   }
   lastJobId_ = jobId;
 

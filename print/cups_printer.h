@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <cups/cups.h>
+
 #include "print/spool_printer.h"
 
 namespace kelvane {
@@ -37,11 +39,14 @@ class CupsPrinter : public SpoolPrinter {
  private:
   // Throws Error("Cannot print on QUEUE: reason") when the job cannot be
   // handed over, the reason in the print system's own terms: the scheduler
-  // cannot be reached, the queue rejects jobs, or CUPS refused the job (its
-  // status text).
+  // cannot be reached, the queue rejects jobs, its spool is full, or CUPS
+  // refused the job (its status text). A signal while the job is being sent
+  // (Interrupted) or running out of memory cancels the job created for it and
+  // propagates.
   void HandOver(PdfSpool& spool, const std::string& jobTitle, int copies) override;
-  // Why the last CUPS call failed, with the queue's state asked afresh.
-  std::string Refusal() const;
+  // Why the last CUPS call failed, with the queue's state asked afresh;
+  // `transfer` is the HTTP status of sending the document, when it was sent.
+  std::string Refusal(http_status_t transfer = HTTP_STATUS_CONTINUE) const;
 
   struct Destination;
   std::string name_;

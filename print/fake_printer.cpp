@@ -73,7 +73,7 @@ void FakePrinter::EndDoc() {
   jobs_.back().state = FakeJobState::Ended;
 }
 
-void FakePrinter::Abort() {
+void FakePrinter::Abort() noexcept {
   if (!printing_) return;
   printing_ = false;
   jobs_.back().state = FakeJobState::Aborted;

@@ -57,7 +57,8 @@ class FakePrinter : public Printer {
   void BeginDoc() override;
   void NewPage() override;
   void EndDoc() override;
-  void Abort() override;
+  void Abort() noexcept override;
+  bool MakesCopies() const override { return makesCopies_; }
   Canvas& SheetCanvas() override;
   PageGeometry Geometry() const override { return geometry_; }
 
@@ -74,6 +75,9 @@ class FakePrinter : public Printer {
   // the printer no longer prints. An empty message turns this off.
   void FailAtEndDoc(const std::string& message = "Printer failure");
 
+  // Whether the printer says it makes copies itself (it does by default).
+  void SetMakesCopies(bool makesCopies) { makesCopies_ = makesCopies; }
+
   // Every job begun so far, the running one last.
   const std::vector<FakeJob>& Jobs() const { return jobs_; }
   // How many Abort calls found a job running.
@@ -87,6 +91,7 @@ class FakePrinter : public Printer {
   bool printing_ = false;
   std::vector<FakeJob> jobs_;
   int abortsWhilePrinting_ = 0;
+  bool makesCopies_ = true;
   int failingSheet_ = 0;
   std::string sheetFailure_;
   std::string endDocFailure_;

@@ -24,6 +24,8 @@ class PdfFilePrinter : public SpoolPrinter {
   // target.
   void EndDoc() override;
   PageGeometry Geometry() const override { return geometry_; }
+  // A PDF file holds every copy: the job's sheets are drawn for each.
+  bool MakesCopies() const override { return false; }
 
   // The file the next job is written to; read when the job ends.
   const std::string& Target() const { return target_; }

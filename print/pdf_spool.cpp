@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "gfx/qt/painter_canvas.h"
+#include "io/interrupt.h"
 #include "io/output_file.h"
 #include "text/error.h"
 
@@ -70,7 +72,15 @@ class DrawingTracker : public Canvas {
 // writer itself does not look at what its device says.
 class SpoolDevice : public QIODevice {
  public:
-  explicit SpoolDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly); }
+  // Owns `fd` from here on, also when the construction throws.
+  explicit SpoolDevice(int fd) : fd_(fd) {
+    try {
+      open(QIODevice::WriteOnly);
+    } catch (...) {
+      ::close(fd_);
+      throw;
+    }
+  }
   ~SpoolDevice() override { CloseFile(); }
 
   bool isSequential() const override { return true; }
@@ -137,47 +147,84 @@ QPageLayout LayoutOf(const PageGeometry& g) {
 }  // namespace
 
 struct PdfSpool::State {
-  State(std::string spoolPath, int fd)
-      : path(std::move(spoolPath)), device(fd), writer(&device) {}
+  // Takes `fd` over (setting it to -1) once the device owns it.
+  State(std::string spoolPath, int& fd)
+      : path(std::move(spoolPath)),
+        watch(path),
+        device(std::exchange(fd, -1)),
+        writer(std::make_unique<QPdfWriter>(&device)),
+        painter(std::make_unique<QPainter>()) {}
+  ~State() {
+    // A writer whose ending threw is in no state to be destroyed: its painter
+    // would end it again from here. Both are left to the process, whose end
+    // is near (it ran out of memory), rather than risk a throw while the
+    // stack unwinds.
+    if (broken) {
+      static_cast<void>(painter.release());
+      static_cast<void>(writer.release());
+    }
+  }
 
   std::string path;
+  // From the file's creation until the spool goes.
+  RemovedOnSignal watch;
   SpoolDevice device;
-  QPdfWriter writer;
-  QPainter painter;
+  std::unique_ptr<QPdfWriter> writer;
+  std::unique_ptr<QPainter> painter;
   std::optional<PainterCanvas> painterCanvas;
   std::optional<DrawingTracker> canvas;
   bool open = true;
   bool drawn = false;
+  bool broken = false;  // ending the PDF threw
 
-  // Whether the PDF was completed.
+  // Whether the PDF was completed. Marks the state broken when ending throws.
   bool End() {
     if (!open) return true;
     open = false;
     drawn = canvas && canvas->Drawn();
     canvas.reset();
     painterCanvas.reset();
-    const bool ended = painter.end();
+    bool ended = false;
+    try {
+      ended = painter->end();
+    } catch (...) {
+      broken = true;
+      device.CloseFile();
+      throw;
+    }
     return device.CloseFile() && ended;
   }
   // "Cannot write the print spool file PATH: No space left on device".
   [[noreturn]] void Fail() {
     const int failure = device.Failure();
-    End();
+    EndQuietly();
     Remove();
     throw Error("Cannot write the print spool file " + path +
                 (failure != 0 ? std::string(": ") + std::strerror(failure) : std::string()));
   }
-  void Remove() {
-    std::error_code ignored;  // the file may not have been written yet
-    std::filesystem::remove(path, ignored);
+  // Ends the PDF, whatever that throws: the file is thrown away after it.
+  void EndQuietly() noexcept {
+    try {
+      End();
+    } catch (...) {
+      // Out of memory while the PDF's last objects were written: the file is
+      // going, and the error that led here is already on its way.
+    }
   }
+  // The file may not have been written yet. unlink, which allocates nothing,
+  // so that this works when memory has run out.
+  void Remove() noexcept { ::unlink(path.c_str()); }
 };
 
-PdfSpool::PdfSpool(const PageGeometry& geometry, const std::string& title) {
+void PdfSpool::CheckGeometry(const PageGeometry& geometry) {
   if (geometry.dpiX <= 0 || geometry.dpiY <= 0 || geometry.sheet.cx <= 0 ||
       geometry.sheet.cy <= 0 || geometry.printable.cx <= 0 || geometry.printable.cy <= 0) {
     throw Error("The printer has no printable page");
   }
+}
+
+PdfSpool::PdfSpool(const PageGeometry& geometry, const std::string& title) {
+  CheckGeometry(geometry);
   // A size limit on the spool is an error of the job, not a killed process.
   IgnoreFileSizeSignal();
   int fd = -1;
@@ -185,15 +232,15 @@ PdfSpool::PdfSpool(const PageGeometry& geometry, const std::string& title) {
   try {
     state_ = std::make_unique<State>(path, fd);
   } catch (...) {
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     ::unlink(path.c_str());
     throw;
   }
   State& s = *state_;
-  s.writer.setTitle(QString::fromStdString(title));
-  s.writer.setCreator(QStringLiteral("Kelvane 3"));
-  s.writer.setResolution(geometry.dpiX);
-  if (!s.writer.setPageLayout(LayoutOf(geometry)) || !s.painter.begin(&s.writer)) {
+  s.writer->setTitle(QString::fromStdString(title));
+  s.writer->setCreator(QStringLiteral("Kelvane 3"));
+  s.writer->setResolution(geometry.dpiX);
+  if (!s.writer->setPageLayout(LayoutOf(geometry)) || !s.painter->begin(s.writer.get())) {
     s.open = false;
     s.Remove();
     throw Error("Cannot write the print spool file " + s.path);
@@ -204,11 +251,11 @@ PdfSpool::PdfSpool(const PageGeometry& geometry, const std::string& title) {
   // origin moves to the printable area, which limits all drawing as the
   // printer's margins do.
   if (geometry.dpiY != geometry.dpiX) {
-    s.painter.scale(1.0, static_cast<double>(geometry.dpiX) / geometry.dpiY);
+    s.painter->scale(1.0, static_cast<double>(geometry.dpiX) / geometry.dpiY);
   }
-  s.painter.translate(geometry.offset.x, geometry.offset.y);
-  s.painter.setClipRect(QRect(0, 0, geometry.printable.cx, geometry.printable.cy));
-  s.painterCanvas.emplace(s.painter);
+  s.painter->translate(geometry.offset.x, geometry.offset.y);
+  s.painter->setClipRect(QRect(0, 0, geometry.printable.cx, geometry.printable.cy));
+  s.painterCanvas.emplace(*s.painter);
   s.canvas.emplace(*s.painterCanvas);
 }
 
@@ -224,7 +271,7 @@ Canvas& PdfSpool::SheetCanvas() {
 void PdfSpool::NewPage() {
   State& s = *state_;
   if (!s.open) throw Error("The print spool is closed");
-  if (!s.writer.newPage() || s.device.Failure() != 0) s.Fail();
+  if (!s.writer->newPage() || s.device.Failure() != 0) s.Fail();
   // A new sheet starts without a clipping region; the drawing objects stay.
   s.canvas->SetClip({});
 }
@@ -234,11 +281,20 @@ bool PdfSpool::Drawn() const { return state_->open ? state_->canvas->Drawn() : s
 const std::string& PdfSpool::Path() const { return state_->path; }
 
 void PdfSpool::Finish() {
-  if (!state_->End() || state_->device.Failure() != 0) state_->Fail();
+  State& s = *state_;
+  bool ended = false;
+  try {
+    ended = s.End();
+  } catch (...) {
+    // Out of memory while ending the PDF: the job is lost, and its file too.
+    s.Remove();
+    throw;
+  }
+  if (!ended || s.device.Failure() != 0) s.Fail();
 }
 
-void PdfSpool::Discard() {
-  state_->End();
+void PdfSpool::Discard() noexcept {
+  state_->EndQuietly();
   state_->Remove();
 }
 

@@ -18,6 +18,10 @@ namespace kelvane {
 // begins the next; EndDoc ends the job and hands it to the printer; Abort
 // throws the running job away so that nothing of it is printed. The title and
 // the number of copies are read when the job begins.
+//
+// A printer that makes copies itself (MakesCopies()) is handed one set of
+// sheets and the number of copies; for one that does not, whoever prints on it
+// draws the sheets once for each copy.
 class Printer {
  public:
   virtual ~Printer() = default;
@@ -34,14 +38,19 @@ class Printer {
   // job over fails, the job is gone, the printer no longer prints, and the
   // error says why.
   virtual void EndDoc() = 0;
-  // Does nothing when no job runs.
-  virtual void Abort() = 0;
+  // Does nothing when no job runs. Never throws, since it is what throws a
+  // job away while an error (out of memory among them) unwinds.
+  virtual void Abort() noexcept = 0;
 
   // The current sheet's canvas; valid until the sheet ends. Throws
   // Error("Printer is not printing") when no job runs.
   virtual Canvas& SheetCanvas() = 0;
 
   virtual PageGeometry Geometry() const = 0;
+
+  // Whether the printer makes Copies() copies of a job's sheets itself (a
+  // print queue does); when not, a job holds every copy's sheets.
+  virtual bool MakesCopies() const { return true; }
 
   // What the print system said of the last job handed over when it took the
   // job but will not print it at once (a paused queue); empty otherwise.

@@ -1,30 +1,57 @@
 // SPDX-License-Identifier: MIT
 #include "print/spool_printer.h"
 
+#include <utility>
+
 #include "text/error.h"
 
 namespace kelvane {
 
+SpoolPrinter::~SpoolPrinter() { Abort(); }
+
 void SpoolPrinter::BeginDoc() {
-  if (spool_) throw Error(PrintingInProgressMessage);
-  spool_ = std::make_unique<PdfSpool>(Geometry(), Title());
-  ResetSheetCanvas(spool_->SheetCanvas());
+  if (printing_) throw Error(PrintingInProgressMessage);
+  const PageGeometry geometry = Geometry();
+  // A geometry no spool can be made at is refused now, as the job begins.
+  PdfSpool::CheckGeometry(geometry);
   titleOfJob_ = Title();
   copiesOfJob_ = Copies();
+  geometryOfJob_ = geometry;
+  printing_ = true;
+}
+
+PdfSpool& SpoolPrinter::Spool() {
+  if (!spool_) {
+    spool_ = std::make_unique<PdfSpool>(geometryOfJob_, titleOfJob_);
+    ResetSheetCanvas(spool_->SheetCanvas());
+  }
+  return *spool_;
 }
 
 void SpoolPrinter::NewPage() {
-  if (!spool_) throw Error(NotPrintingMessage);
-  spool_->NewPage();
+  if (!printing_) throw Error(NotPrintingMessage);
+  Spool().NewPage();
 }
 
 void SpoolPrinter::EndDoc() {
-  if (!spool_) throw Error(NotPrintingMessage);
+  if (!printing_) throw Error(NotPrintingMessage);
+  // The job is over from here on, whatever follows: a spool that cannot be
+  // made, finished or handed over ends it too. The spool, once taken from
+  // the printer, is discarded by its destructor on any way out.
+  printing_ = false;
+  if (!spool_) {
+    try {
+      Spool();
+    } catch (...) {
+      spool_.reset();
+      throw;
+    }
+  }
   const std::unique_ptr<PdfSpool> spool = std::move(spool_);
   spool->Finish();
   try {
     HandOver(*spool, titleOfJob_, copiesOfJob_);
-  } catch (const Error&) {
+  } catch (...) {
     spool->Discard();
     throw;
   }
@@ -32,15 +59,16 @@ void SpoolPrinter::EndDoc() {
   spool->Discard();
 }
 
-void SpoolPrinter::Abort() {
+void SpoolPrinter::Abort() noexcept {
+  printing_ = false;
   if (!spool_) return;
   spool_->Discard();
   spool_.reset();
 }
 
 Canvas& SpoolPrinter::SheetCanvas() {
-  if (!spool_) throw Error(NotPrintingMessage);
-  return spool_->SheetCanvas();
+  if (!printing_) throw Error(NotPrintingMessage);
+  return Spool().SheetCanvas();
 }
 
 }  // namespace kelvane

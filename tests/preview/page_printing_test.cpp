@@ -256,6 +256,39 @@ TEST_F(PrintingTest, EveryPrintIsAJobOfItsOwn) {
   }
 }
 
+TEST_F(PrintingTest, PrinterThatMakesNoCopiesGetsEveryCopyCollated) {
+  struct CopiesCase {
+    const char* name;
+    bool makesCopies;
+    int copies;
+    int from, to;  // 0, 0: all pages
+    std::vector<int> sheets;
+  };
+  const CopiesCase cases[] = {
+      {"all pages, three copies", false, 3, 0, 0, {1, 2, 3, 1, 2, 3, 1, 2, 3}},
+      {"a range, two copies", false, 2, 2, 3, {2, 3, 2, 3}},
+      {"a range of one page, three copies", false, 3, 1, 1, {1, 1, 1}},
+      {"one copy", false, 1, 0, 0, {1, 2, 3}},
+      {"a printer that makes them itself gets one set", true, 3, 0, 0, {1, 2, 3}},
+      {"a range on it too", true, 2, 2, 3, {2, 3}},
+  };
+  Document(3);
+  for (const CopiesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    printer->SetMakesCopies(c.makesCopies);
+    printer->SetCopies(c.copies);
+    if (c.from == 0) {
+      store.PrintAllPages();
+    } else {
+      store.PrintPageRange(c.from, c.to);
+    }
+    const FakeJob& job = printer->Jobs().back();
+    EXPECT_EQ(job.state, FakeJobState::Ended);
+    EXPECT_EQ(job.copies, c.copies) << "the job is still told the copies";
+    ExpectSheetsShowPages(job, c.sheets);
+  }
+}
+
 TEST(PrintingEmpty, NoPagesBeginNoJob) {
   FakePrinterInstall printer;
   RecordingStore store;

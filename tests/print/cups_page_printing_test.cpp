@@ -108,6 +108,18 @@ const PrintPath PrintPaths[] = {
     {"page range", [](TPrintpreviewStore& s) { s.PrintPageRange(2, 3); }},
 };
 
+TEST_F(CupsPagePrintingTest, QueueGetsOneSetAndTheCopies) {
+  // The print system makes the copies: the document holds each page once.
+  TPrintpreviewStore store;
+  Document(store, 3);
+  const std::set<std::string> before = queue->OutputFiles();
+  printer->SetCopies(2);
+  store.PrintAllPages();
+  ASSERT_GT(printer->LastJobId(), 0);
+  EXPECT_EQ(queue->JobCopies(printer->LastJobId()), 2);
+  ExpectOutput(before, {1, 2, 3});
+}
+
 TEST_F(CupsPagePrintingTest, RefusedJobLeavesTheStatusLineAndNoJob) {
   for (const test::CupsFault& fault : test::CupsFaults) {
     for (const PrintPath& path : PrintPaths) {

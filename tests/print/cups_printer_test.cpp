@@ -258,5 +258,34 @@ TEST_F(CupsPrinterTest, PausedQueueTakesTheJobAndSaysItWaits) {
   }
 }
 
+
+TEST_F(CupsPrinterTest, JobLargerThanTheSchedulerTakesSaysItsSpoolIsFull) {
+  // A scheduler that takes no request over 4 KB answers the document with
+  // HTTP 413, "Request Entity Too Large", as one whose spool is full does.
+  queue->LimitRequestSize(4096);
+  CupsPrinter printer(CupsPdfQueue::Name);
+  printer.BeginDoc();
+  Canvas& canvas = printer.SheetCanvas();
+  canvas.brush.color = Black;
+  for (int k = 0; k < 4000; ++k) {
+    const int x = (k * 37) % 2400;
+    const int y = (k * 53) % 3100;
+    canvas.FillRect({x, y, x + 5 + k % 7, y + 5 + k % 11});
+  }
+  std::string message = "no error";
+  try {
+    printer.EndDoc();
+  } catch (const Error& error) {
+    message = error.what();
+  }
+  queue->LimitRequestSize(0);
+  EXPECT_EQ(message, "Cannot print on KelvaneTestPDF: the print system's spool is full");
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_TRUE(queue->PendingJobs().empty());
+  for (const std::string& name : spool.Files()) {
+    EXPECT_EQ(name.rfind("kelvane3-spool-", 0), std::string::npos) << "spool left: " << name;
+  }
+}
+
 }  // namespace
 }  // namespace kelvane

@@ -14,6 +14,7 @@
 
 #include "gfx/qt/gui_application.h"
 #include "tests/print/support/pdf_check.h"
+#include "tests/support/fault_folder.h"
 #include "text/error.h"
 
 namespace kelvane {
@@ -232,6 +233,66 @@ TEST_F(PdfFilePrinterTest, RefusesCallsOutOfOrder) {
   EXPECT_TRUE(printer.Printing());
   printer.EndDoc();
   EXPECT_TRUE(std::filesystem::exists(Target()));
+}
+
+// The calls that first need a job's spool, and the pages the PDF has when the
+// job ends after them.
+struct FirstNeedCase {
+  const char* name;
+  void (*need)(PdfFilePrinter&);
+  bool jobGoes;  // the call ends the job
+  int pages;
+};
+
+const FirstNeedCase FirstNeedCases[] = {
+    {"a drawing on the first sheet",
+     [](PdfFilePrinter& p) { p.SheetCanvas().FillRect({0, 0, 100, 100}); }, false, 1},
+    {"a new sheet before any drawing", [](PdfFilePrinter& p) { p.NewPage(); }, false, 2},
+    {"the end of a job never drawn on", [](PdfFilePrinter& p) { p.EndDoc(); }, true, 1},
+};
+
+TEST_F(PdfFilePrinterTest, JobMakesItsSpoolWhenItFirstNeedsIt) {
+  for (const FirstNeedCase& c : FirstNeedCases) {
+    SCOPED_TRACE(c.name);
+    PdfFilePrinter printer(PageGeometry{}, Target());
+    printer.BeginDoc();
+    EXPECT_TRUE(printer.Printing());
+    EXPECT_TRUE(SpoolFiles().empty()) << "a job begun has no spool yet";
+    c.need(printer);
+    EXPECT_EQ(SpoolFiles().size(), c.jobGoes ? 0u : 1u);
+    if (printer.Printing()) printer.EndDoc();
+    EXPECT_TRUE(SpoolFiles().empty());
+    EXPECT_EQ(ReadPdfInfo(Target()).pages, c.pages);
+  }
+}
+
+TEST_F(PdfFilePrinterTest, ReadOnlyTemporaryFolderFailsTheCallThatNeedsTheSpool) {
+  if (!test::FaultFolder::Root()) GTEST_SKIP() << "a read-only file system of our own needs root";
+  test::FaultFolder readOnly("pdf_readonly_tmp");
+  ASSERT_TRUE(readOnly.Mount(1 << 20));
+  ASSERT_TRUE(readOnly.RemountReadOnly());
+  EnvGuard here{"TMPDIR", readOnly.Path().c_str()};
+  const std::string refused =
+      "Cannot create a print spool file in " + readOnly.Path() + ": Read-only file system";
+  for (const FirstNeedCase& c : FirstNeedCases) {
+    SCOPED_TRACE(c.name);
+    PdfFilePrinter printer(PageGeometry{}, Target());
+    // A job begun and thrown away, as the preview's document's is, needs none.
+    printer.BeginDoc();
+    printer.Abort();
+    printer.BeginDoc();
+    std::string message = "no error";
+    try {
+      c.need(printer);
+    } catch (const Error& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(message, refused);
+    EXPECT_EQ(printer.Printing(), !c.jobGoes) << "the job stays until it is ended";
+    printer.Abort();
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(std::filesystem::exists(Target()));
+  }
 }
 
 }  // namespace

@@ -172,7 +172,10 @@ void CupsPdfQueue::WriteConfiguration() {
         << "Printcap " << root_ << "/state/printcap\n"
         << "SystemGroup " << GroupName() << "\n";
   WriteFile(root_ + "/etc/cups-files.conf", files.str(), fs::perms::owner_read | fs::perms::owner_write);
+  WriteSchedulerConfiguration();
+}
 
+void CupsPdfQueue::WriteSchedulerConfiguration() {
   // One listener, the socket; no sharing or browsing; every operation allowed
   // to whoever reaches the socket (only this folder's owner can). Changes are
   // written at once so that a restarted scheduler finds the queue as it was.
@@ -181,7 +184,9 @@ void CupsPdfQueue::WriteConfiguration() {
        << "Browsing No\n"
        << "WebInterface No\n"
        << "LogLevel info\n"
-       << "DirtyCleanInterval 0\n"
+       << "DirtyCleanInterval 0\n";
+  if (maxRequestSize_ != 0) conf << "MaxRequestSize " << maxRequestSize_ << "\n";
+  conf
        << "<Policy default>\n"
        << "  <Limit All>\n"
        << "    Order deny,allow\n"
@@ -234,6 +239,15 @@ void CupsPdfQueue::StopScheduler() {
   cupsdPid_ = 0;
 }
 
+void CupsPdfQueue::LimitRequestSize(long bytes) {
+  StopScheduler();
+  maxRequestSize_ = bytes;
+  WriteSchedulerConfiguration();
+  StartScheduler();
+}
+
+std::string CupsPdfQueue::SpoolFolder() const { return root_ + "/spool"; }
+
 std::string CupsPdfQueue::LogTail() const {
   std::ifstream log(root_ + "/log/error_log");
   std::vector<std::string> lines;
@@ -256,6 +270,23 @@ std::set<std::string> CupsPdfQueue::OutputFiles() const {
 std::vector<int> CupsPdfQueue::CompletedJobs() const { return Ids(Jobs(CUPS_WHICHJOBS_COMPLETED)); }
 
 std::vector<int> CupsPdfQueue::PendingJobs() const { return Ids(Jobs(CUPS_WHICHJOBS_ACTIVE)); }
+
+int CupsPdfQueue::JobCopies(int jobId) const {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "copies");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  int copies = 0;
+  if (response != nullptr) {
+    if (ipp_attribute_t* attr = ippFindAttribute(response, "copies", IPP_TAG_INTEGER)) {
+      copies = ippGetInteger(attr, 0);
+    }
+    ippDelete(response);
+  }
+  return copies;
+}
 
 std::string CupsPdfQueue::JobTitle(int jobId) const {
   for (const JobSeen& job : Jobs(CUPS_WHICHJOBS_ALL)) {

@@ -54,6 +54,9 @@ class CupsPdfQueue {
   std::vector<int> CompletedJobs() const;
   // The ids of the queue's jobs that wait to be printed.
   std::vector<int> PendingJobs() const;
+  // The copies a job of the queue was given, 0 when the scheduler does not
+  // say (a job given none has 1).
+  int JobCopies(int jobId) const;
   // The title of a job of the queue, completed or not.
   std::string JobTitle(int jobId) const;
 
@@ -73,17 +76,27 @@ class CupsPdfQueue {
   void StopScheduler();
   void StartScheduler();
 
+  // Restarts the scheduler with this MaxRequestSize (0: none, as at first), so
+  // that a larger document is refused with HTTP 413.
+  void LimitRequestSize(long bytes);
+  // The scheduler's spool folder (RequestRoot): a job's control file c* and
+  // document d*, and in its tmp folder (TempDir) the body of a request
+  // while it comes in.
+  std::string SpoolFolder() const;
+
   // The last lines of the scheduler's error log.
   std::string LogTail() const;
 
  private:
   void WriteConfiguration();
+  void WriteSchedulerConfiguration();
 
   TempFolder folder_;
   std::string root_;  // folder_'s path
   std::string socket_;
   std::string out_;
   int cupsdPid_ = 0;
+  long maxRequestSize_ = 0;
   // The process's CUPS settings, put back on destruction.
   std::vector<std::unique_ptr<EnvGuard>> environment_;
 };

@@ -1,24 +1,39 @@
 # SPDX-License-Identifier: MIT
 # The two entry points: `make run` and `make test` set up, build and go.
+#
+# `make run` installs and builds only what the two programs need; `make test`
+# (and bench, sanitize, deb) installs what the tests need too, switches the
+# tests on in the same build folder and builds everything.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test build setup bench sanitize deb clean
+.PHONY: run programs test build setup setup-tests bench sanitize deb clean
 
 setup:
 	scripts/setup
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+setup-tests:
+	scripts/setup --tests
 
-build: setup $(BUILD)/CMakeCache.txt
+# A build folder made for the programs has neither tests nor benchmarks; once
+# `make test` has switched them on they stay on, and `make run` still builds
+# only the programs.
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF $(CMAKE_FLAGS)
+
+programs: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target kelvane3 kelvane3-cli
+
+# Everything: the programs, the tests and the benchmarks.
+build: setup-tests
+	cmake -S . -B $(BUILD) -DKELVANE_TESTS=ON -DKELVANE_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program's windows; with no display to show them on, the chart of the
 # first preset as text.
-run: build
+run: programs
 	@if scripts/display_available; then \
 	  $(BUILD)/app/kelvane3; \
 	else \

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Start-up of the desktop program kelvane3: --help and --version, the decimal
-// separator, the application object, the main window, the tank dialog and the
-// preview window, a page file given on the command line, the event loop.
+// Start-up of the desktop program kelvane3: its arguments, --help and
+// --version, the decimal separator, Qt's messages, the application object, the
+// main window, the tank dialog and the preview window, a page file given on
+// the command line, the event loop.
 
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include <QFile>
 #include <QString>
 #include <QTimer>
 
@@ -23,34 +23,6 @@
 #include "ui/U_Kelvane3.h"
 #include "ui/user_dialogs.h"
 
-namespace {
-
-// With --help or --version among the arguments (before a "--"), prints the
-// answer and returns 0; otherwise -1. Looked for by hand, not with the
-// program's parser: Qt's own options (-reverse, -stylesheet) are still among
-// the arguments here, and a parser of compacted short options would read
-// their letters as -v or -h.
-int AnswerHelpOrVersion(int argc, char** argv) {
-  using namespace kelvane;
-  bool help = false, version = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--") break;
-    help = help || argument == "--help" || argument == "-h";
-    version = version || argument == "--version" || argument == "-v";
-  }
-  if (!help && !version) return -1;
-  SetApplicationIdentity();
-  if (help) {
-    std::fputs(qPrintable(ProgramHelp()), stdout);
-  } else {
-    std::printf("kelvane3 %s\n", qPrintable(QCoreApplication::applicationVersion()));
-  }
-  return 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace kelvane;
   // Before anything opens a file: none may take the number of a closed
@@ -62,18 +34,30 @@ int main(int argc, char** argv) {
   // Read once: every conversion of the run uses this separator.
   SetNumberSettings(NumberSettingsFromLocale());
 
-  // --help and --version answer without a display, before any window system
-  // is asked for.
-  if (const int answered = AnswerHelpOrVersion(argc, argv); answered >= 0) return answered;
-
-  KelvaneApplication application(argc, argv);
-  // Qt's own options (-platform, -style, ...) are gone from the arguments now.
-  const ProgramArguments arguments = ParseProgramArguments(application.arguments().mid(1));
+  // The program's own arguments are read before any window system is asked
+  // for: --help, --version and a usage error answer without a display.
+  const ProgramArguments arguments =
+      ParseProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (arguments.help || arguments.version) {
+    SetApplicationIdentity();
+    if (arguments.help) {
+      std::fputs(qPrintable(ProgramHelp()), stdout);
+    } else {
+      std::printf("kelvane3 %s\n", qPrintable(QCoreApplication::applicationVersion()));
+    }
+    return 0;
+  }
   if (!arguments.error.isEmpty()) {
     std::fprintf(stderr, "kelvane3: %s\nTry 'kelvane3 --help' for more information.\n",
                  qPrintable(arguments.error));
     return 2;
   }
+
+  // Without a display the application object cannot be made: the route says
+  // so and ends the program with status 1.
+  QtMessageRoute messages;
+  KelvaneApplication application(argc, argv);
+  messages.Connected();
   application.setWindowIcon(IconOnFirstUse(":/icons/kelvane3.png"));
 
   try {
@@ -91,9 +75,10 @@ int main(int argc, char** argv) {
     // A page file given (opened from a file manager): its pages in the
     // preview once the main window is up, as Load shows them. A file that
     // cannot be loaded gives Load's message over the main window.
-    if (!arguments.pageFile.isEmpty()) {
-      const std::string file = QFile::encodeName(arguments.pageFile).toStdString();
-      QTimer::singleShot(0, &Printpreview, [&Printpreview, file] { Printpreview.ShowPageFile(file); });
+    if (!arguments.pageFile.empty()) {
+      QTimer::singleShot(0, &Printpreview, [&Printpreview, file = arguments.pageFile] {
+        Printpreview.ShowPageFile(file);
+      });
     }
     if (const QString folder = qEnvironmentVariable("KELVANE_SCREENSHOT"); !folder.isEmpty()) {
       ScheduleScreenshots(Form1, folder);
@@ -107,6 +92,8 @@ int main(int argc, char** argv) {
     // Form1 is the only window that counts for quitting: closing it ends the
     // program, the hidden dialog does not keep it alive.
     return application.exec();
+  } catch (const Interrupted& interrupted) {
+    EndWithSignal(interrupted.Signal());
   } catch (const std::exception& error) {
     // Only start-up itself can get here; the event loop's errors stop in notify().
     Dialogs().ShowError(error.what());

@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "app/kelvane_application.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <exception>
+#include <mutex>
+#include <string_view>
 #include <utility>
 
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QIconEngine>
 #include <QPainter>
+#include <QStringList>
 
+#include "io/interrupt.h"
 #include "ui/user_dialogs.h"
 
 namespace kelvane {
@@ -84,22 +97,99 @@ void SetApplicationIdentity() {
   QGuiApplication::setDesktopFileName(KELVANE_APP_ID);
 }
 
-ProgramArguments ParseProgramArguments(const QStringList& arguments) {
-  QCommandLineParser parser;
-  const Options options;
-  SetUp(parser, options);
-  ProgramArguments result;
-  // The parser skips the first entry, the program's name.
-  if (!parser.parse(QStringList{"kelvane3"} + arguments)) {
-    result.error = parser.errorText();
-    return result;
+namespace {
+
+// Qt's generic options, which the application object takes out of argv: those
+// of QGuiApplication, QApplication and the X11 platform. Qt reads them with
+// one dash or two.
+struct QtOption {
+  std::string_view name;
+  bool takesValue;
+};
+constexpr QtOption QtOptions[] = {
+    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},     {"qwindowgeometry", true},    {"geometry", true},
+    {"qwindowtitle", true}, {"title", true},            {"qwindowicon", true},
+    {"icon", true},       {"session", true},            {"style", true},
+    {"stylesheet", true}, {"display", true},            {"name", true},
+    {"visual", true},     {"reverse", false},           {"testability", false},
+    {"widgetcount", false}, {"nograb", false},          {"dograb", false},
+    {"qdevel", false},    {"qdebug", false},
+};
+// Those Qt also takes as -name=value.
+constexpr std::string_view QtValueJoined[] = {"style", "stylesheet", "qmljsdebugger"};
+
+// The argument's name without its dashes, for an argument that starts with
+// one or two.
+std::string_view OptionName(std::string_view argument) {
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  return argument;
+}
+
+// How many arguments a Qt option at `argument` takes up (1, or 2 with its
+// value); 0 when it is none of Qt's.
+int QtOptionLength(std::string_view argument) {
+  const std::string_view name = OptionName(argument);
+  for (const QtOption& option : QtOptions) {
+    if (name == option.name) return option.takesValue ? 2 : 1;
   }
-  result.help = parser.isSet(options.help);
-  result.version = parser.isSet(options.version);
-  const QStringList files = parser.positionalArguments();
+  for (const std::string_view joined : QtValueJoined) {
+    if (name.starts_with(joined) && name.size() > joined.size() && name[joined.size()] == '=') return 1;
+  }
+  return 0;
+}
+
+QString Text(std::string_view bytes) {
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+}  // namespace
+
+ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments) {
+  ProgramArguments result;
+  // The first fault is the one reported; --help and --version are still
+  // looked for after it, and answer whatever else the line holds.
+  const auto fail = [&result](const QString& error) {
+    if (result.error.isEmpty()) result.error = error;
+  };
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      files.emplace_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (const int length = QtOptionLength(argument); length > 0) {
+      i += static_cast<std::size_t>(length - 1);
+    } else if (argument.starts_with("--")) {
+      const std::string_view name = argument.substr(2, argument.find('=') - 2);
+      const bool help = name == "help", version = name == "version";
+      result.help = result.help || (help && name.size() + 2 == argument.size());
+      result.version = result.version || (version && name.size() + 2 == argument.size());
+      if (!help && !version) {
+        fail("Unknown option '" + Text(name) + "'.");
+      } else if (name.size() + 2 != argument.size()) {
+        fail("Unexpected value after '--" + Text(name) + "'.");
+      }
+    } else {
+      // Short options, one or several after one dash (-hv).
+      for (const char letter : argument.substr(1)) {
+        if (letter == 'h') {
+          result.help = true;
+        } else if (letter == 'v') {
+          result.version = true;
+        } else {
+          fail("Unknown option '" + Text(std::string_view(&letter, 1)) + "'.");
+        }
+      }
+    }
+  }
   if (files.size() > 1) {
-    result.error = "Only one page file can be opened: " + files.join(' ');
-  } else if (!files.isEmpty()) {
+    QStringList names;
+    for (const std::string& file : files) names.push_back(Text(file));
+    fail("Only one page file can be opened: " + names.join(' '));
+  } else if (!files.empty()) {
     result.pageFile = files.front();
   }
   return result;
@@ -118,11 +208,25 @@ QString ProgramHelp() {
 
 KelvaneApplication::KelvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
   SetApplicationIdentity();
+  UseProportionalDefaultFont();
+}
+
+void UseProportionalDefaultFont() {
+  QFont font = QApplication::font();
+  if (!QFontInfo(font).fixedPitch()) return;
+  // The windows are drawn in Liberation Sans, which the package depends on.
+  font.setFamilies({QStringLiteral("Liberation Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
 }
 
 bool KelvaneApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const Interrupted& interrupted) {
+    // A print job the signal stopped has been undone by the unwinding; the
+    // program now ends as the signal would have ended it.
+    EndWithSignal(interrupted.Signal());
   } catch (const std::exception& error) {
     // Our own errors (kelvane::Error) and any other (say std::bad_alloc) are
     // shown the same way, so that no exception crosses the event loop.
@@ -130,6 +234,85 @@ bool KelvaneApplication::notify(QObject* receiver, QEvent* event) {
   }
   // The handler has ended; what it changed before the error stays changed.
   return true;
+}
+
+namespace {
+
+// The one route (Qt has one message handler a process).
+struct MessageRouteState {
+  std::mutex mutex;
+  bool connecting = true;
+  std::vector<QByteArray> held;
+};
+MessageRouteState* Route = nullptr;
+QtMessageHandler PreviousHandler = nullptr;
+
+void WriteLine(const QByteArray& line) {
+  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+  std::fflush(stderr);
+}
+
+QByteArray Prefixed(const QString& text) { return "kelvane3: " + text.toLocal8Bit() + '\n'; }
+
+// Qt's last word when no platform could be set up: on X11 "could not connect
+// to display", then in any case "no Qt platform plugin could be initialized".
+bool IsNoPlatform(const QString& message) {
+  return message.contains(QLatin1String("no Qt platform plugin could be initialized")) ||
+         message.contains(QLatin1String("could not connect to display"));
+}
+
+void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const QByteArray line = Prefixed(qFormatLogMessage(type, context, message));
+  std::unique_lock lock(Route->mutex);
+  if (Route->connecting) {
+    if (type != QtFatalMsg) {
+      Route->held.push_back(line);
+      return;
+    }
+    if (IsNoPlatform(message)) {
+      // Qt would abort next. What it said while trying is only the detail of
+      // this one message; nothing of ours is open yet.
+      WriteLine(Prefixed(NoDisplayMessage()));
+      ::_exit(1);
+    }
+    for (const QByteArray& heldLine : Route->held) WriteLine(heldLine);
+    Route->held.clear();
+  }
+  // A fatal message returns to Qt, which aborts.
+  WriteLine(line);
+}
+
+}  // namespace
+
+QtMessageRoute::QtMessageRoute() {
+  Route = new MessageRouteState;
+  PreviousHandler = qInstallMessageHandler(RouteMessage);
+}
+
+QtMessageRoute::~QtMessageRoute() {
+  qInstallMessageHandler(PreviousHandler);
+  delete Route;
+  Route = nullptr;
+}
+
+void QtMessageRoute::Connected() {
+  std::lock_guard lock(Route->mutex);
+  Route->connecting = false;
+  for (const QByteArray& line : Route->held) WriteLine(line);
+  Route->held.clear();
+}
+
+QString NoDisplayMessage() {
+  QStringList tried;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (const QString value = qEnvironmentVariable(variable); !value.isEmpty()) {
+      tried.push_back(QString::fromLatin1(variable) + '=' + value);
+    }
+  }
+  const QString why = tried.isEmpty() ? QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set")
+                                      : "nothing answers at " + tried.join(QLatin1String(" or "));
+  return "there is no display to show the windows on (" + why +
+         "); kelvane3-cli makes the same charts on a terminal";
 }
 
 }  // namespace kelvane

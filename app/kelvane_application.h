@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QIcon>
 #include <QString>
-#include <QStringList>
 
 namespace kelvane {
 
 // The program's application object. An error that escapes an event handler
 // (an exception derived from kelvane::Error, or any other std::exception) ends
 // that handler and is shown in the error box with its own text; the event loop
-// goes on. No exception ever leaves notify() into Qt's event loop.
+// goes on. No exception ever leaves notify() into Qt's event loop. A signal
+// that interrupted the handler's work (Interrupted) is no error: the program
+// ends by that signal, its own files removed.
 class KelvaneApplication : public QApplication {
  public:
   // Qt keeps argc and argv for the application's whole life.
@@ -20,6 +23,13 @@ class KelvaneApplication : public QApplication {
 
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Where the desktop's default font is a fixed-pitch face (fontconfig's
+// default on a machine whose only fonts are the Liberation ones is Liberation
+// Mono), makes Liberation Sans the default, so that message boxes and
+// dialogs are not set in a typewriter face; any other default is left as the
+// desktop chose it. The application object calls it as it is made.
+void UseProportionalDefaultFont();
 
 // The program's name, version and desktop file name, for whichever
 // application object the process makes.
@@ -30,13 +40,34 @@ void SetApplicationIdentity();
 struct ProgramArguments {
   bool help = false;
   bool version = false;
-  QString pageFile;  // empty: none
-  QString error;     // set when the line cannot be taken
+  std::string pageFile;  // its bytes as given; empty: none
+  QString error;         // set when the line cannot be taken
 };
-// Reads the arguments after argv[0], Qt's own options already taken off.
-ProgramArguments ParseProgramArguments(const QStringList& arguments);
+// Reads the arguments after argv[0], before the application object is made,
+// so that a usage error is one without a display too. Qt's own options
+// (-platform NAME, -style NAME, -reverse, ...) and their values are passed
+// over: the application object takes them from argv.
+ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments);
 // The text --help prints.
 QString ProgramHelp();
+
+// Routes Qt's messages to standard error behind "kelvane3: ". Those that
+// come while the window system is being connected are held back until it is;
+// when none can be (no display, nothing answering at it), the program says
+// so and ends with status 1 instead of Qt's abort. Installed before the
+// application object is made; `Connected()` once it is.
+class QtMessageRoute {
+ public:
+  QtMessageRoute();
+  ~QtMessageRoute();
+  QtMessageRoute(const QtMessageRoute&) = delete;
+  QtMessageRoute& operator=(const QtMessageRoute&) = delete;
+  void Connected();
+};
+
+// What the program says when no window system can be reached, from the
+// environment it was started in.
+QString NoDisplayMessage();
 
 // The icon of an image file, read and decoded only when something first asks
 // for its pictures or sizes (a window system that shows window icons), not

@@ -19,10 +19,14 @@ add_custom_command(
   DEPENDS "${PROJECT_SOURCE_DIR}/packaging/debian/changelog"
   VERBATIM)
 add_custom_target(kelvane_package_docs ALL DEPENDS "${changelog_gz}")
-install(FILES packaging/debian/copyright "${changelog_gz}" DESTINATION "${KELVANE_PACKAGE_DOCDIR}")
+# These and the lintian overrides belong to the package alone: their own
+# component, which a plain `cmake --install` leaves out and the package takes
+# in beside everything else (CPACK_INSTALL_CMAKE_PROJECTS below).
+install(FILES packaging/debian/copyright "${changelog_gz}" DESTINATION "${KELVANE_PACKAGE_DOCDIR}"
+        COMPONENT debian EXCLUDE_FROM_ALL)
 # Words lintian takes for misspellings that are the program's own messages.
 install(FILES packaging/debian/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-        RENAME kelvane3)
+        RENAME kelvane3 COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "kelvane3")
@@ -54,4 +58,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # Only what the install rules name: no folders of the build machine.
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# One package of the install rules without a component and of the package's
+# own files.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 include(CPack)

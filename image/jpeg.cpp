@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "io/file_error.h"
 #include "io/input_file.h"
 #include "text/error.h"
 
@@ -162,7 +163,13 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes) {
 }
 
 Image LoadJpegFile(const std::string& path) {
-  return DecodeJpeg(ReadInputFile(path, MaxPictureFileBytes));
+  const std::vector<std::uint8_t> bytes = ReadInputFile(path, MaxPictureFileBytes);
+  try {
+    return DecodeJpeg(bytes);
+  } catch (const Error& error) {
+    // libjpeg's message says what is wrong with the picture, not which one.
+    ThrowFileError("read", path, error.what());
+  }
 }
 
 }  // namespace kelvane

@@ -14,7 +14,8 @@ namespace kelvane {
 Image DecodeJpeg(std::span<const std::uint8_t> bytes);
 
 // Reads and decodes a file (a regular file of at most MaxPictureFileBytes); an
-// unreadable file throws Error naming it.
+// unreadable file or a picture that cannot be decoded throws Error naming it:
+// Cannot read file "NAME". Not a JPEG file: starts with 0x6e 0x6f
 Image LoadJpegFile(const std::string& path);
 
 }  // namespace kelvane

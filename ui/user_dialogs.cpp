@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <string_view>
+#include <utility>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -246,8 +249,11 @@ std::vector<std::string> QtNameFilters(const std::string& filter) {
         patterns += pattern == "*.*" ? "*" : pattern;
       }
     }
-    if (patterns.empty()) patterns = "*";
-    filters.push_back(parts[i] + " (" + patterns + ")");
+    std::string entry = parts[i];
+    entry += " (";
+    entry += patterns.empty() ? std::string_view("*") : std::string_view(patterns);
+    entry += ')';
+    filters.push_back(std::move(entry));
   }
   return filters;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -11,12 +14,22 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include "io/interrupt.h"
+#include "preview/page_store.h"
 #include "tests/support/scripted_dialogs.h"
 #include "text/error.h"
+#include "ui/UPrintPreview3.h"
 
 namespace kelvane {
 namespace {
@@ -123,32 +136,131 @@ TEST(KelvaneApplication, TheEventLoopRunsOnAfterAnError) {
 TEST(ProgramArguments, HelpVersionAndOnePageFile) {
   struct Case {
     const char* name;
-    QStringList arguments;
+    std::vector<std::string> arguments;
     bool help, version;
-    const char* pageFile;
+    std::string pageFile;
     const char* error;  // empty: taken
   };
   const Case cases[] = {
       {"none", {}, false, false, "", ""},
       {"a page file", {"/tmp/chart.stm"}, false, false, "/tmp/chart.stm", ""},
       {"a file named like an option after --", {"--", "-v.stm"}, false, false, "-v.stm", ""},
+      {"a name that is not UTF-8 keeps its bytes", {"bad\xff\xfe.stm"}, false, false,
+       "bad\xff\xfe.stm", ""},
       {"--help", {"--help"}, true, false, "", ""},
       {"-h", {"-h"}, true, false, "", ""},
       {"--version", {"--version"}, false, true, "", ""},
       {"-v", {"-v"}, false, true, "", ""},
+      {"short options together", {"-hv"}, true, true, "", ""},
       {"an unknown option", {"--bogus"}, false, false, "", "Unknown option 'bogus'."},
+      {"an unknown short option", {"-x"}, false, false, "", "Unknown option 'x'."},
+      {"a value for --help", {"--help=all"}, false, false, "", "Unexpected value after '--help'."},
       {"two files", {"a.stm", "b.stm"}, false, false, "",
        "Only one page file can be opened: a.stm b.stm"},
+      // Qt's options stay in argv for the application object; their values
+      // are no page files.
+      {"Qt's options and their values", {"-platform", "offscreen", "-style", "Fusion", "-reverse",
+       "-qwindowgeometry", "640x480", "-display", ":1", "--stylesheet", "dark.qss", "chart.stm"},
+       false, false, "chart.stm", ""},
+      {"Qt's joined values and two dashes", {"-style=Fusion", "--platform", "xcb", "chart.stm"},
+       false, false, "chart.stm", ""},
+      {"Qt's options beside a usage error", {"-platform", "offscreen", "--bogus"}, false, false, "",
+       "Unknown option 'bogus'."},
+      {"help beside a usage error", {"--bogus", "--help"}, true, false, "",
+       "Unknown option 'bogus'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramArguments parsed = ParseProgramArguments(c.arguments);
     EXPECT_EQ(parsed.error.toStdString(), c.error);
-    if (*c.error != '\0') continue;
     EXPECT_EQ(parsed.help, c.help);
     EXPECT_EQ(parsed.version, c.version);
-    EXPECT_EQ(parsed.pageFile.toStdString(), c.pageFile);
+    if (*c.error == '\0') {
+      EXPECT_EQ(parsed.pageFile, c.pageFile);
+    }
   }
+}
+
+// A page file whose name is not UTF-8, as a file manager hands it over: the
+// name the command line gives opens that file.
+TEST(ProgramArguments, APageFileNamedInOtherBytesOpens) {
+  QTemporaryDir dir;
+  const std::string name = QFile::encodeName(dir.path()).toStdString() + "/bad\xff\xfe.stm";
+  {
+    TPrintpreviewStore store;
+    store.NewDocument();
+    store.NewPage();
+    store.ClosePages();
+    store.SavePages(name);
+  }
+  const ProgramArguments parsed = ParseProgramArguments({name});
+  ScopedScriptedDialogs dialogs;
+  TPrintpreview preview(nullptr, 1.0);
+  QTimer::singleShot(0, &preview, [&preview] { preview.reject(); });
+  preview.ShowPageFile(parsed.pageFile);
+  EXPECT_EQ(preview.PageCount(), 2);
+  EXPECT_TRUE(dialogs->shown.empty());
+  // QTemporaryDir removes by names in QString, which this one has none of.
+  std::remove(name.c_str());
+}
+
+// A signal during work that defers it (a print job being handed over) ends
+// the program by that signal once the handler has unwound, with its watched
+// files removed; it is never shown as an error.
+TEST(KelvaneApplication, AnInterruptedHandlerEndsTheProgramBySignal) {
+  // Forked where it stands, so that the child makes no temporary folder of
+  // its own that its death would leave behind.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  QTemporaryDir dir;
+  const std::string spool = QFile::encodeName(dir.filePath("spool.pdf")).toStdString();
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(
+        {
+          ScopedScriptedDialogs dialogs;
+          std::FILE* file = std::fopen(spool.c_str(), "w");
+          if (file != nullptr) std::fclose(file);
+          RemovedOnSignal watched(spool);
+          Handler handler([signal] { throw Interrupted(signal); });
+          QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
+          QCoreApplication::processEvents();
+          // Not reached: the error box would have been the old ending.
+          std::fprintf(stderr, "shown: %zu\n", dialogs->shown.size());
+          std::_Exit(0);
+        },
+        testing::KilledBySignal(signal), "");
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(spool.c_str())));
+  }
+}
+
+// With only the Liberation fonts, fontconfig's default is Liberation Mono:
+// the message boxes then take the windows' sans face instead. A proportional
+// default stays as it is.
+TEST(KelvaneApplication, MessageBoxesAreNotSetInAFixedPitchDefault) {
+  struct Case {
+    const char* name;
+    const char* desktopDefault;
+    const char* shownFamily;
+  };
+  const Case cases[] = {
+      {"fixed pitch", "Liberation Mono", "Liberation Sans"},
+      {"proportional serif", "Liberation Serif", "Liberation Serif"},
+      {"proportional sans", "Liberation Sans", "Liberation Sans"},
+  };
+  const QFont before = QApplication::font();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::setFont(QFont(c.desktopDefault, 10));
+    UseProportionalDefaultFont();
+    QMessageBox box(QMessageBox::Critical, "Kelvane 3", "Invalid floating point operation");
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    const QFontInfo shown(label->font());
+    EXPECT_EQ(shown.family().toStdString(), c.shownFamily);
+    EXPECT_EQ(shown.fixedPitch(), false);
+    EXPECT_EQ(shown.pointSize(), 10);
+  }
+  QApplication::setFont(before);
 }
 
 TEST(ProgramArguments, TheApplicationCarriesItsVersionAndDesktopName) {

@@ -28,6 +28,15 @@ foreach(file ${installed}
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The package's own files (its copyright file and changelog, lintian's
+# overrides) are the package's alone: an install of one's own has no package
+# for them to describe.
+foreach(packageOnly share/doc share/lintian)
+  if(EXISTS "${PREFIX}/${packageOnly}")
+    file(GLOB_RECURSE found RELATIVE "${PREFIX}" "${PREFIX}/${packageOnly}/*")
+    message(FATAL_ERROR "installed, but belongs to the package only: ${packageOnly} ${found}")
+  endif()
+endforeach()
 foreach(program kelvane3 kelvane3-cli)
   execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE notExecutable)
   if(notExecutable)

@@ -376,6 +376,42 @@ TEST_F(MainWindowTest, AnUnreadablePictureFileEscapesAfterTheChartIsBuilt) {
   EXPECT_EQ(Form().Image1->Picture(), DesignedPicture(VerticalOval));
 }
 
+// A damaged picture beside the program: libjpeg's reason, after the name of
+// the file it is about.
+TEST_F(MainWindowTest, ADamagedPictureFileIsNamedInItsError) {
+  QFile fixture(QString::fromStdString(JpegFixtures + "rgb_baseline.jpg"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  const QByteArray jpeg = fixture.readAll();
+  // The baseline frame header's height and width (big-endian, bytes 163 to
+  // 166) at 20000 each: 400 million pixels.
+  QByteArray huge = jpeg;
+  ASSERT_EQ(huge.mid(158, 2), QByteArray("\xff\xc0"));
+  huge.replace(163, 4, QByteArray("\x4e\x20\x4e\x20", 4));
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not a JPEG file", "not a picture at all", "Not a JPEG file: starts with 0x6e 0x6f"},
+      {"cut short", jpeg.left(jpeg.size() / 2), "Premature end of JPEG file"},
+      {"too large", huge, "JPEG image is too large (20000 x 20000 pixels)"},
+  };
+  Form();
+  const std::string path = QDir(pictures.path()).filePath(FlatPictureFile).toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFile(FlatPictureFile, c.bytes);
+    Form().TankSizeGrp->SetItemIndex(0);
+    try {
+      Form().TankSizeGrp->SetItemIndex(3);  // 275 gal Flat
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + path + "\". " + c.reason);
+    }
+  }
+}
+
 TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
   TForm1& f = Form();
   const QList<QAction*> actions = f.PopupMenu1->actions();

@@ -1,0 +1,60 @@
+# SPDX-License-Identifier: MIT
+# The desktop program where no window can be shown: it says so and ends with
+# status 1 (never Qt's abort), a usage error is still one (status 2), --help
+# and --version answer, Qt's own options are passed on to Qt, and Qt's other
+# messages come behind the program's name.
+# Run by ctest as: cmake -DPROGRAM=... -DOUT=... -P no_display_check.cmake
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/runtime")
+file(CHMOD "${OUT}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+set(noDisplay "kelvane3: there is no display to show the windows on")
+set(usage "Try 'kelvane3 --help' for more information.")
+# name|status|output (a regular expression)|environment|arguments. No X
+# server is at display 9999, no Wayland socket in the runtime folder.
+set(cases
+  "nothing set|1|^${noDisplay} \\(DISPLAY and WAYLAND_DISPLAY are not set\\)[^\n]*\n$||"
+  "an unknown option|2|^kelvane3: Unknown option 'bogus'.\n${usage}\n$||--bogus"
+  "two files|2|^kelvane3: Only one page file can be opened: a b\n||a,b"
+  "a desktop session's platform|1|^${noDisplay} \\(nothing answers at DISPLAY=:9999\\)[^\n]*\n$|QT_QPA_PLATFORM=xcb,DISPLAY=:9999|"
+  "X11 asked for by Qt's option|1|^${noDisplay}|DISPLAY=:9999|-platform,xcb,-reverse,-style,Fusion"
+  "Wayland|1|^${noDisplay} \\(nothing answers at WAYLAND_DISPLAY=no-such-socket\\)|QT_QPA_PLATFORM=wayland,WAYLAND_DISPLAY=no-such-socket|"
+  "a usage error beside Qt's options|2|^kelvane3: Unknown option 'bogus'.\n|QT_QPA_PLATFORM=xcb|-platform,xcb,-qwindowgeometry,100x100,--bogus"
+  "--help|0|^Usage: kelvane3||--help"
+  "--version|0|^kelvane3 [0-9.]+\n$||--version"
+  # Qt's options reach Qt: the offscreen platform it was given shows the
+  # windows, and Qt's warning about the style it was given is ours.
+  "Qt's options passed on|0|^kelvane3: QApplication: invalid style override 'NoSuchStyle'|KELVANE_QUIT_AFTER_START=1|-platform,offscreen,-style,NoSuchStyle,-reverse")
+
+foreach(case IN LISTS cases)
+  # Fields split by hand: empty ones must survive. Environment entries and
+  # arguments are separated by commas within their field.
+  string(FIND "${case}" "|" at)
+  string(SUBSTRING "${case}" 0 ${at} name)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${case}" ${at} -1 rest)
+  string(FIND "${rest}" "|" at)
+  string(SUBSTRING "${rest}" 0 ${at} expectedStatus)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+  string(FIND "${rest}" "|" at)
+  string(SUBSTRING "${rest}" 0 ${at} expectedOutput)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+  string(FIND "${rest}" "|" at)
+  string(SUBSTRING "${rest}" 0 ${at} environment)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${rest}" ${at} -1 arguments)
+  string(REPLACE "," ";" environment "${environment}")
+  string(REPLACE "," ";" arguments "${arguments}")
+
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+            --unset=KELVANE_QUIT_AFTER_START --unset=KELVANE_SCREENSHOT "XDG_RUNTIME_DIR=${OUT}/runtime"
+            ${environment} "${PROGRAM}" ${arguments}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
+  if(NOT status STREQUAL expectedStatus OR NOT out MATCHES "${expectedOutput}")
+    message(SEND_ERROR "${name}: kelvane3 ${arguments} ended with ${status} (expected ${expectedStatus}):\n${out}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${OUT}")

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <signal.h>
+
 #include <exception>
 #include <string>
 
@@ -34,6 +36,20 @@ class RemovedOnSignal {
 
  private:
   int slot_ = -1;  // -1: too many files watched at once; this one is not
+};
+
+// While one lives, the ending signals wait on the calling thread, and arrive
+// when it goes: a file created and then watched inside one is never left
+// between the two steps.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
 };
 
 // While one lives, a signal does not end the program at once; a second one

@@ -481,27 +481,6 @@ TEST(OutputFile, HardLinkedFileIsWrittenInPlaceForEveryName) {
   }
 }
 
-// Folders inside `top`, each made by name in the one before, down to where a
-// file of `leafLength` bytes makes a path of exactly `pathLength` bytes.
-// Returns the file's path.
-std::string DeepPath(const std::string& top, std::size_t pathLength, std::size_t leafLength) {
-  std::string path = top;
-  int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (path.size() + 1 + leafLength < pathLength) {
-    const std::size_t room = pathLength - path.size() - 1 - leafLength - 1;  // another '/' follows
-    const std::string name(std::min<std::size_t>(room, 200), 'd');
-    if (name.empty()) break;
-    EXPECT_EQ(::mkdirat(folder, name.c_str(), 0700), 0) << std::strerror(errno);
-    const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(folder);
-    folder = inner;
-    path += "/" + name;
-  }
-  ::close(folder);
-  path += "/" + std::string(pathLength - path.size() - 1, 'f');
-  return path;
-}
-
 TEST(OutputFile, LongestNamesAndPathsAreWritten) {
   struct LongName {
     const char* name;
@@ -510,9 +489,9 @@ TEST(OutputFile, LongestNamesAndPathsAreWritten) {
   const LongName Cases[] = {
       {"a name of 255 bytes", [](const std::string& top) { return top + "/" + std::string(255, 'n'); }},
       {"a name of 250 bytes", [](const std::string& top) { return top + "/" + std::string(250, 'n'); }},
-      {"a path of 4095 bytes", [](const std::string& top) { return DeepPath(top, PATH_MAX - 1, 100); }},
+      {"a path of 4095 bytes", [](const std::string& top) { return test::DeepPath(top, PATH_MAX - 1, 100); }},
       {"a path of 4095 bytes ending in a name of 255",
-       [](const std::string& top) { return DeepPath(top, PATH_MAX - 1, 255); }},
+       [](const std::string& top) { return test::DeepPath(top, PATH_MAX - 1, 255); }},
   };
   for (const LongName& c : Cases) {
     SCOPED_TRACE(c.name);

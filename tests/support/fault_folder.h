@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,27 @@ class FileSizeLimit {
 // device, in the test's folder; false where device nodes cannot be made.
 inline bool MakeNullDevice(const std::string& path) {
   return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// Folders inside `top`, each made by name in the one before, down to where a
+// file of `leafLength` bytes makes a path of exactly `pathLength` bytes.
+// Returns the file's path.
+inline std::string DeepPath(const std::string& top, std::size_t pathLength, std::size_t leafLength) {
+  std::string path = top;
+  int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (path.size() + 1 + leafLength < pathLength) {
+    const std::size_t room = pathLength - path.size() - 1 - leafLength - 1;  // another '/' follows
+    const std::string name(std::min<std::size_t>(room, 200), 'd');
+    if (name.empty()) break;
+    EXPECT_EQ(::mkdirat(folder, name.c_str(), 0700), 0) << std::strerror(errno);
+    const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = inner;
+    path += "/" + name;
+  }
+  ::close(folder);
+  path += "/" + std::string(pathLength - path.size() - 1, 'f');
+  return path;
 }
 
 }  // namespace kelvane::test

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <mutex>
 
 namespace kelvane {
@@ -117,9 +118,18 @@ EndingSignalsHeld::EndingSignalsHeld() {
 
 EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
-InterruptDeferral::InterruptDeferral() { deferrals.fetch_add(1); }
+InterruptDeferral::InterruptDeferral() : exceptions_(std::uncaught_exceptions()) {
+  deferrals.fetch_add(1);
+}
 
-InterruptDeferral::~InterruptDeferral() { deferrals.fetch_sub(1); }
+InterruptDeferral::~InterruptDeferral() {
+  // A signal noted in deferrals that ended without an exception (the work was
+  // done, nothing to undo) ends the program now, as it would have at once;
+  // while one unwinds, it stays noted for main.
+  if (deferrals.fetch_sub(1) == 1 && std::uncaught_exceptions() == exceptions_) {
+    if (const int signal = pending.load(); signal != 0) EndWithSignal(signal);
+  }
+}
 
 void ThrowIfInterrupted() {
   if (const int signal = pending.load(); signal != 0) throw Interrupted(signal);

@@ -53,13 +53,17 @@ class EndingSignalsHeld {
 };
 
 // While one lives, a signal does not end the program at once; a second one
-// does.
+// does. A signal noted when the last one ends without an exception ends the
+// program then.
 class InterruptDeferral {
  public:
   InterruptDeferral();
   ~InterruptDeferral();
   InterruptDeferral(const InterruptDeferral&) = delete;
   InterruptDeferral& operator=(const InterruptDeferral&) = delete;
+
+ private:
+  int exceptions_;  // those in flight when it began: more at its end is an unwinding
 };
 
 // A signal arrived during an InterruptDeferral. Not an Error: no handler that

@@ -132,5 +132,55 @@ TEST(InterruptDeferral, FirstSignalIsNotedAndThrownSecondEndsAtOnce) {
   EXPECT_FALSE(std::filesystem::exists(spool));
 }
 
+// A signal noted in a deferral is never lost: work that ends without an
+// exception ends the program when the last deferral goes; an unwinding takes
+// it to whoever catches Interrupted.
+struct DeferralEnd {
+  const char* name;
+  std::function<void(test::ChildProcess&)> body;
+  std::vector<std::string> lines;
+  int signal;
+};
+
+const DeferralEnd DeferralEnds[] = {
+    {"inner deferral ends, outer still holds it",
+     [](test::ChildProcess& self) {
+       const InterruptDeferral outer;
+       {
+         const InterruptDeferral inner;
+         ::raise(SIGTERM);
+       }
+       self.Report("inner ended");
+     },
+     {"inner ended"}, SIGTERM},
+    {"unwinding with Interrupted",
+     [](test::ChildProcess& self) {
+       try {
+         const InterruptDeferral deferral;
+         ::raise(SIGHUP);
+         ThrowIfInterrupted();
+       } catch (const Interrupted& e) {
+         self.Report("caught " + std::to_string(e.Signal()));
+         EndWithSignal(e.Signal());
+       }
+     },
+     {"caught " + std::to_string(SIGHUP)}, SIGHUP},
+};
+
+TEST(InterruptDeferral, NotedSignalEndsTheProgramWhenTheWorkIsDone) {
+  for (const DeferralEnd& c : DeferralEnds) {
+    SCOPED_TRACE(c.name);
+    test::ChildProcess child([&](test::ChildProcess& self) {
+      InstallInterruptHandlers();
+      c.body(self);
+      self.Report("went on");
+    });
+    for (const std::string& line : c.lines) EXPECT_EQ(child.Read(), line);
+    EXPECT_EQ(child.Read(), "");
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+  }
+}
+
 }  // namespace
 }  // namespace kelvane

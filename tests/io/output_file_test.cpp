@@ -283,6 +283,24 @@ TEST(OutputFile, AnotherUsersFileNeedsTheRightToWriteIt) {
   }
 }
 
+TEST(OutputFile, RootWritesOverAFileNobodyMayWrite) {
+  if (!FaultFolder::Root()) GTEST_SKIP() << "root's rights";
+  FaultFolder folder("root");
+  const std::string target = folder.File("a.stm");
+  test::WriteFileBytes(target, OldContents);
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  const Bytes bytes = NewContents(4000);
+  WriteOutputFile(target, bytes);
+  EXPECT_EQ(FileBytes(target), bytes);
+  struct stat info;
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"a.stm"});
+}
+
 // The binary form of a POSIX ACL as the kernel keeps it in
 // system.posix_acl_access: a version word, then (tag, permissions, id)
 // entries, in the order of their tags and ids.

@@ -284,7 +284,9 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
 
 // Copies the complete, synced temporary file into the target itself: room for
 // it is taken first where the file system can say so, so that a disk too full
-// for the copy fails before the old contents are touched.
+// for the copy fails before the old contents are touched. Commit() holds a
+// signal off while this runs: a target cut halfway would have neither the old
+// contents nor the new.
 void OutputFile::CopyIntoTarget() {
   struct stat info;
   if (::fstat(fd_, &info) != 0) ThrowFileError("write", name_, errno);
@@ -323,14 +325,23 @@ void OutputFile::Commit() {
     ThrowFileError("write", name_, errno);
   }
   const bool copied = inPlace_ >= 0;
-  if (copied) CopyIntoTarget();
+  if (copied) {
+    // A first signal now ends the program once the target is whole and the
+    // temporary file gone; a second one still ends it at once.
+    const InterruptDeferral deferral;
+    CopyIntoTarget();
+    ::close(fd_);
+    fd_ = -1;
+    ::unlinkat(folder_, temporary_.c_str(), 0);
+    temporary_.clear();
+    watch_.reset();
+    return;
+  }
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0 && errno != EINTR) ThrowFileError("write", name_, errno);
   if (Direct()) return;
-  if (copied) {
-    ::unlinkat(folder_, temporary_.c_str(), 0);
-  } else if (::renameat(folder_, temporary_.c_str(), folder_, leaf_.c_str()) != 0) {
+  if (::renameat(folder_, temporary_.c_str(), folder_, leaf_.c_str()) != 0) {
     ThrowFileError("create", name_, errno);
   }
   temporary_.clear();

@@ -189,7 +189,18 @@ OutputFile::OutputFile(const std::string& path) : name_(path) {
     return;
   }
 
-  const std::filesystem::path target = ResolveTarget(path);
+  try {
+    Prepare(ResolveTarget(path));
+  } catch (...) {
+    Release();  // no destructor runs for an object whose constructor threw
+    throw;
+  }
+}
+
+// Opens the target's folder and creates the temporary file beside `target`,
+// the path given with its links followed.
+void OutputFile::Prepare(const std::filesystem::path& target) {
+  const std::string& path = name_;
   folder_ = OpenFolder(target, path);
   leaf_ = target.filename().string();
   struct stat old;
@@ -261,13 +272,19 @@ void OutputFile::CreateTemporary() {
   ThrowFileError("create", name_, EEXIST);
 }
 
-OutputFile::~OutputFile() {
+OutputFile::~OutputFile() { Release(); }
+
+void OutputFile::Release() noexcept {
   if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   if (inPlace_ >= 0) ::close(inPlace_);
+  inPlace_ = -1;
   // Removed before the watch ends, so that no signal finds it unwatched.
   if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporary_.clear();
   watch_.reset();
   if (folder_ >= 0) ::close(folder_);
+  folder_ = -1;
 }
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {

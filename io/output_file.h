@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -57,7 +58,9 @@ class OutputFile {
   bool Direct() const { return temporary_.empty(); }
 
  private:
+  void Prepare(const std::filesystem::path& target);
   void WriteThrough(int fd);
+  void Release() noexcept;
   void CreateTemporary();
   void CopyIntoTarget();
 

@@ -531,6 +531,28 @@ TEST(OutputFile, LongestNamesAndPathsAreWritten) {
   }
 }
 
+// A failure after the temporary file is made (here: no descriptor left to
+// open a hard-linked target for the copy) leaves neither it nor a descriptor.
+TEST(OutputFile, FailureAfterTheTemporaryFileLeavesNothingOpenOrBeside) {
+  FaultFolder folder("descriptors");
+  const std::string target = folder.File("a.stm");
+  test::WriteFileBytes(target, OldContents);
+  std::filesystem::create_hard_link(target, folder.File("b.stm"));
+  const int lowest = test::LowestFreeDescriptor();
+  {
+    test::DescriptorLimit limit(2);  // the folder and the temporary file, not the target
+    try {
+      WriteOutputFile(target, NewContents(1000));
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target + "\". Too many open files");
+    }
+  }
+  EXPECT_EQ(test::LowestFreeDescriptor(), lowest);
+  EXPECT_EQ(FileBytes(target), OldContents);
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.stm", "b.stm"}));
+}
+
 TEST(CopyToOutputFile, CopiesAcrossFileSystemsAndNamesTheFaultySide) {
   FaultFolder source("spool");
   FaultFolder target("target");

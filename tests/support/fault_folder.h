@@ -116,6 +116,34 @@ class FileSizeLimit {
   rlimit old_{};
 };
 
+// Lowers the limit of open descriptors so that exactly `free` more can be
+// opened (the lowest free numbers, below any gap above them), while it lives.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(int free) {
+    ::getrlimit(RLIMIT_NOFILE, &old_);
+    std::vector<int> taken;
+    for (int i = 0; i < free; ++i) taken.push_back(::fcntl(0, F_DUPFD, 0));
+    rlimit lowered = old_;
+    lowered.rlim_cur = static_cast<rlim_t>(taken.back() + 1);
+    for (int fd : taken) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+ private:
+  rlimit old_{};
+};
+
+// The lowest descriptor number not in use.
+inline int LowestFreeDescriptor() {
+  const int fd = ::fcntl(0, F_DUPFD, 0);
+  ::close(fd);
+  return fd;
+}
+
 // A character device of the test's own making, the same device as the null
 // device, in the test's folder; false where device nodes cannot be made.
 inline bool MakeNullDevice(const std::string& path) {

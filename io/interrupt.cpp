@@ -3,12 +3,14 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
+#include <cerrno>
+#include <exception>
 #include <mutex>
 
 namespace kelvane {
@@ -17,10 +19,13 @@ namespace {
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-// The watched files. A slot is written by the thread that claims it and read
-// by the signal handler, which takes only slots marked Ready, so it never sees
-// a name half written. Everything the handler calls is async-signal-safe.
-enum SlotState : int { Free = 0, Claimed = 1, Ready = 2 };
+// The watched files. A slot is filled by the thread that claims it and read
+// by the signal handler, which takes only slots marked Ready and marks them
+// Removing before it reads the name: a slot being removed is never given back,
+// so the handler (on any thread) never sees a name half written or a folder
+// descriptor closed under it. Everything the handler calls is
+// async-signal-safe, and every atomic here is lock-free.
+enum SlotState : int { Free = 0, Claimed = 1, Ready = 2, Removing = 3 };
 struct Slot {
   std::atomic<int> state{Free};
   int dirFd = AT_FDCWD;
@@ -28,19 +33,28 @@ struct Slot {
 };
 constexpr int SlotCount = 32;
 Slot slots[SlotCount];
+static_assert(std::atomic<int>::is_always_lock_free);
 
 std::atomic<int> deferrals{0};
-volatile std::sig_atomic_t pending = 0;
+std::atomic<int> pending{0};  // the signal noted during a deferral, 0 for none
 
 void RemoveWatched() {
   for (Slot& slot : slots) {
-    if (slot.state.load() == Ready) ::unlinkat(slot.dirFd, slot.name, 0);
+    int expected = Ready;
+    if (slot.state.compare_exchange_strong(expected, Removing)) {
+      ::unlinkat(slot.dirFd, slot.name, 0);
+    }
   }
 }
 
 void OnSignal(int signal) {
-  if (deferrals.load() > 0 && pending == 0) {
-    pending = signal;
+  const int savedErrno = errno;
+  // The first signal of a deferral is noted, whichever thread takes it; any
+  // other ends the program. Two signals at once on two threads: one is noted,
+  // the other ends it.
+  int none = 0;
+  if (deferrals.load() > 0 && pending.compare_exchange_strong(none, signal)) {
+    errno = savedErrno;
     return;
   }
   EndWithSignal(signal);
@@ -87,15 +101,38 @@ RemovedOnSignal::RemovedOnSignal(int dirFd, const std::string& name)
 RemovedOnSignal::RemovedOnSignal(const std::string& path) : RemovedOnSignal(AT_FDCWD, path) {}
 
 RemovedOnSignal::~RemovedOnSignal() {
-  if (slot_ >= 0) slots[slot_].state.store(Free);
+  if (slot_ < 0) return;
+  int expected = Ready;
+  if (slots[slot_].state.compare_exchange_strong(expected, Free)) return;
+  // A handler on another thread is removing the file and ending the program:
+  // the folder descriptor the caller closes next must outlive its unlinkat.
+  for (;;) ::pause();
 }
 
-InterruptDeferral::InterruptDeferral() { deferrals.fetch_add(1); }
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : EndingSignals) sigaddset(&ending, signal);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &old_);
+}
 
-InterruptDeferral::~InterruptDeferral() { deferrals.fetch_sub(1); }
+EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+InterruptDeferral::InterruptDeferral() : exceptions_(std::uncaught_exceptions()) {
+  deferrals.fetch_add(1);
+}
+
+InterruptDeferral::~InterruptDeferral() {
+  // A signal noted in deferrals that ended without an exception (the work was
+  // done, nothing to undo) ends the program now, as it would have at once;
+  // while one unwinds, it stays noted for main.
+  if (deferrals.fetch_sub(1) == 1 && std::uncaught_exceptions() == exceptions_) {
+    if (const int signal = pending.load(); signal != 0) EndWithSignal(signal);
+  }
+}
 
 void ThrowIfInterrupted() {
-  if (pending != 0) throw Interrupted(pending);
+  if (const int signal = pending.load(); signal != 0) throw Interrupted(signal);
 }
 
 void EndWithSignal(int signal) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <signal.h>
+
 #include <exception>
 #include <string>
 
@@ -36,14 +38,32 @@ class RemovedOnSignal {
   int slot_ = -1;  // -1: too many files watched at once; this one is not
 };
 
+// While one lives, the ending signals wait on the calling thread, and arrive
+// when it goes: a file created and then watched inside one is never left
+// between the two steps.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 // While one lives, a signal does not end the program at once; a second one
-// does.
+// does. A signal noted when the last one ends without an exception ends the
+// program then.
 class InterruptDeferral {
  public:
   InterruptDeferral();
   ~InterruptDeferral();
   InterruptDeferral(const InterruptDeferral&) = delete;
   InterruptDeferral& operator=(const InterruptDeferral&) = delete;
+
+ private:
+  int exceptions_;  // those in flight when it began: more at its end is an unwinding
 };
 
 // A signal arrived during an InterruptDeferral. Not an Error: no handler that

@@ -2,20 +2,37 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
 namespace kelvane {
 
+class RemovedOnSignal;
+
 // A file being written so that a failure never costs the old one.
 //
 // A new name, or an existing regular file, is written as a temporary file
-// "<target>.XXXXXX" in the target's own folder; Commit() flushes it to disk and
-// renames it over the target, which keeps its permissions (and, where we may
-// give it, its owner). A symbolic link is followed to the file it names, and
-// that file is replaced; the link stays. An existing target that is not a
-// regular file (a device, a FIFO, a terminal) is opened and written directly:
-// it is never deleted or replaced. A folder is refused.
+// ".kelvane3-XXXXXX" in the target's own folder (a short name, so that any
+// name the file system takes can be written), watched from its creation so
+// that SIGINT, SIGTERM or SIGHUP removes it. Commit() flushes it to disk and
+// renames it over the target. A replaced file keeps its owner, its mode, its
+// ACL and its extended attributes (those the file system lets us give).
+//
+// Writing over an existing file needs the right to write that file, as for
+// any editor: without it the write fails with "Permission denied" before
+// anything is made. A file with several hard links, or one whose owner and
+// group we may not give to a new file, is written in place once the new
+// contents are complete and on disk: they are copied into the target itself,
+// so that every name sees them and the file stays whose it was.
+//
+// A symbolic link is followed to the file it names, and that file is written;
+// the link stays. A path that names one of our own open descriptors
+// ("/dev/stdout", "/proc/self/fd/3", also through links) is written through
+// that descriptor in place, as standard output is. Any other existing target
+// that is not a regular file (a device, a FIFO, a terminal) is opened and
+// written directly: it is never deleted or replaced. A folder is refused.
 //
 // Every failure throws Error naming the file with the system's own reason
 // ("Cannot write file "OUT.pdf". No space left on device"); a temporary file
@@ -25,7 +42,9 @@ class OutputFile {
  public:
   explicit OutputFile(const std::string& path);
   // An open descriptor written in place (standard output in a pipe), under
-  // `name` in the messages; the descriptor itself stays open.
+  // `name` in the messages; the descriptor itself stays open. A standard
+  // descriptor that was closed when the program started fails with "Bad file
+  // descriptor".
   OutputFile(int fd, const std::string& name);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -35,14 +54,23 @@ class OutputFile {
   // Flushes, closes and puts the file in place. Once only.
   void Commit();
 
-  // True when the target is written directly (a device or a FIFO).
+  // True when the target is written directly (a device, a FIFO, a descriptor).
   bool Direct() const { return temporary_.empty(); }
 
  private:
+  void Prepare(const std::filesystem::path& target);
+  void WriteThrough(int fd);
+  void Release() noexcept;
+  void CreateTemporary();
+  void CopyIntoTarget();
+
   std::string name_;       // as given: what the messages say
-  std::string target_;     // the file replaced, links followed
-  std::string temporary_;  // empty when writing directly
-  int fd_ = -1;
+  int folder_ = -1;        // the target's folder, links followed
+  std::string leaf_;       // the target's name in folder_
+  std::string temporary_;  // the temporary file's name in folder_; empty when writing directly
+  std::unique_ptr<RemovedOnSignal> watch_;  // of the temporary file
+  int fd_ = -1;            // what Write() writes to
+  int inPlace_ = -1;       // the target, when the new contents are copied into it
 };
 
 // Writes the bytes as the contents of `path` through an OutputFile.

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 
+#include "tests/io/child_process.h"
 #include "tests/support/fault_folder.h"
 #include "text/error.h"
 
@@ -54,6 +61,23 @@ const FailingWrite FailingWrites[] = {
        return "";
      },
      256 * 1024, "No space left on device"},
+    {"a hard-linked file on a disk with room for the new contents once, not twice",
+     [](FaultFolder& folder) -> std::string {
+       if (!folder.Mount(64 * 1024)) return "a tmpfs needs root";
+       test::WriteFileBytes(folder.File("out.pdf"), OldContents);
+       std::filesystem::create_hard_link(folder.File("out.pdf"), folder.File("other.pdf"));
+       return "";
+     },
+     40 * 1024, "No space left on device"},
+    {"a hard-linked file on a full disk",
+     [](FaultFolder& folder) -> std::string {
+       if (!folder.Mount(64 * 1024)) return "a tmpfs needs root";
+       test::WriteFileBytes(folder.File("out.pdf"), OldContents);
+       std::filesystem::create_hard_link(folder.File("out.pdf"), folder.File("other.pdf"));
+       folder.Fill();
+       return "";
+     },
+     8 * 1024, "No space left on device"},
     {"read-only file system",
      [](FaultFolder& folder) -> std::string {
        if (!folder.Mount(64 * 1024)) return "a tmpfs needs root";
@@ -194,6 +218,339 @@ TEST(OutputFile, UncommittedFileLeavesNothing) {
   }
   EXPECT_EQ(FileBytes(target), OldContents);
   EXPECT_EQ(folder.Names(), std::set<std::string>{"out.stm"});
+}
+
+// Another user (nobody) writes over a file of root's, in a folder anyone may
+// write: only a file they may write is written, and then in place, root's
+// still; one they may not write stays as it was, its names and owner too.
+struct ForeignFile {
+  const char* name;
+  mode_t mode;
+  bool secondName;
+  bool written;
+};
+
+const ForeignFile ForeignFiles[] = {
+    {"read-only file of another user", 0444, false, false},
+    {"file only its owner may write", 0644, false, false},
+    {"hard-linked file only its owner may write", 0644, true, false},
+    {"file of another user that anyone may write", 0666, false, true},
+    {"hard-linked file of another user that anyone may write", 0666, true, true},
+};
+
+TEST(OutputFile, AnotherUsersFileNeedsTheRightToWriteIt) {
+  if (!FaultFolder::Root()) GTEST_SKIP() << "another user's file needs root to make";
+  constexpr uid_t Nobody = 65534;
+  for (const ForeignFile& c : ForeignFiles) {
+    SCOPED_TRACE(c.name);
+    FaultFolder folder("foreign");
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    const std::string target = folder.File("a.stm");
+    test::WriteFileBytes(target, OldContents);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    if (c.secondName) std::filesystem::create_hard_link(target, folder.File("b.stm"));
+    const std::set<std::string> before = folder.Names();
+    const Bytes bytes = NewContents(5000);
+
+    test::ChildProcess child([&](test::ChildProcess& self) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+        self.Report("skip: cannot become nobody");
+        return;
+      }
+      if (::access(folder.Path().c_str(), W_OK | X_OK) != 0) {
+        self.Report("skip: the test folder is out of nobody's reach");
+        return;
+      }
+      WriteOutputFile(target, bytes);
+      self.Report("written");
+    });
+    const std::string said = child.Read();
+    child.Wait();
+    if (said.starts_with("skip: ")) GTEST_SKIP() << said;
+    EXPECT_EQ(said, c.written ? std::string("written")
+                              : "exception: Cannot create file \"" + target + "\". Permission denied");
+
+    EXPECT_EQ(FileBytes(target), c.written ? bytes : OldContents);
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(info.st_nlink, c.secondName ? 2u : 1u);
+    if (c.secondName) {
+      EXPECT_EQ(FileBytes(folder.File("b.stm")), FileBytes(target));
+    }
+    EXPECT_EQ(folder.Names(), before);
+  }
+}
+
+TEST(OutputFile, RootWritesOverAFileNobodyMayWrite) {
+  if (!FaultFolder::Root()) GTEST_SKIP() << "root's rights";
+  FaultFolder folder("root");
+  const std::string target = folder.File("a.stm");
+  test::WriteFileBytes(target, OldContents);
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  const Bytes bytes = NewContents(4000);
+  WriteOutputFile(target, bytes);
+  EXPECT_EQ(FileBytes(target), bytes);
+  struct stat info;
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"a.stm"});
+}
+
+// The binary form of a POSIX ACL as the kernel keeps it in
+// system.posix_acl_access: a version word, then (tag, permissions, id)
+// entries, in the order of their tags and ids.
+struct AclEntry {
+  std::uint16_t tag;
+  std::uint16_t permissions;
+  std::uint32_t id;
+};
+constexpr std::uint16_t UserObj = 0x01, User = 0x02, GroupObj = 0x04, Mask = 0x10, Other = 0x20;
+constexpr std::uint32_t NoId = 0xffffffffu;
+
+std::vector<char> EncodeAcl(std::initializer_list<AclEntry> entries) {
+  std::vector<char> bytes;
+  auto put = [&bytes](auto value) {
+    for (std::size_t i = 0; i < sizeof value; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+  };
+  put(std::uint32_t{2});
+  for (const AclEntry& e : entries) {
+    put(e.tag);
+    put(e.permissions);
+    put(e.id);
+  }
+  return bytes;
+}
+
+// The value of attribute `name`, or nullopt where the file has none.
+std::optional<std::vector<char>> Attribute(const std::string& path, const char* name) {
+  std::vector<char> value(65536);
+  const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<std::size_t>(size));
+  return value;
+}
+
+const std::vector<char> NobodyMayWrite =
+    EncodeAcl({{UserObj, 6, NoId}, {User, 6, 65534}, {GroupObj, 4, NoId}, {Mask, 6, NoId}, {Other, 4, NoId}});
+const std::vector<char> NobodyMayAllInFolder =
+    EncodeAcl({{UserObj, 7, NoId}, {User, 7, 65534}, {GroupObj, 5, NoId}, {Mask, 7, NoId}, {Other, 5, NoId}});
+
+struct KeptAttributes {
+  const char* name;
+  mode_t mode;                    // set before the ACL
+  std::vector<char> acl;          // of the file, empty for none
+  std::vector<char> folderAcl;    // the folder's default ACL, empty for none
+  mode_t expectedMode;            // the group bits of a file with an ACL are its mask
+};
+
+const KeptAttributes KeptAttributeCases[] = {
+    {"ACL granting another user", 0644, NobodyMayWrite, {}, 0664},
+    {"no ACL, in a folder whose default ACL a new file would take", 0640, {}, NobodyMayAllInFolder, 0640},
+    {"ACL, in a folder with a default ACL", 0600, NobodyMayWrite, NobodyMayAllInFolder, 0664},
+};
+
+TEST(OutputFile, ReplacedFileKeepsItsModeAclAndAttributes) {
+  for (const KeptAttributes& c : KeptAttributeCases) {
+    SCOPED_TRACE(c.name);
+    FaultFolder folder("acl");
+    const std::string target = folder.File("a.stm");
+    test::WriteFileBytes(target, OldContents);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    const std::string note = "kept across saves";
+    if (::setxattr(target.c_str(), "user.kelvane.note", note.data(), note.size(), 0) != 0 ||
+        (!c.acl.empty() &&
+         ::setxattr(target.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0) != 0) ||
+        (!c.folderAcl.empty() && ::setxattr(folder.Path().c_str(), "system.posix_acl_default",
+                                            c.folderAcl.data(), c.folderAcl.size(), 0) != 0)) {
+      GTEST_SKIP() << "no ACLs or user attributes in " << folder.Path() << ": " << std::strerror(errno);
+    }
+    const bool root = FaultFolder::Root();
+    const std::string trusted = "root's own";
+    if (root) {
+      ASSERT_EQ(::setxattr(target.c_str(), "trusted.kelvane", trusted.data(), trusted.size(), 0), 0);
+    }
+
+    const Bytes bytes = NewContents(20000);
+    WriteOutputFile(target, bytes);
+    EXPECT_EQ(FileBytes(target), bytes);
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.expectedMode);
+    EXPECT_EQ(info.st_nlink, 1u);
+    const auto acl = Attribute(target, "system.posix_acl_access");
+    if (c.acl.empty()) {
+      EXPECT_FALSE(acl.has_value()) << "an ACL the old file did not have";
+    } else {
+      EXPECT_EQ(acl, c.acl);
+    }
+    EXPECT_EQ(Attribute(target, "user.kelvane.note"), std::vector<char>(note.begin(), note.end()));
+    if (root) {
+      EXPECT_EQ(Attribute(target, "trusted.kelvane"), std::vector<char>(trusted.begin(), trusted.end()));
+    }
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"a.stm"});
+  }
+}
+
+// A path naming one of our own descriptors is written through it, where it
+// writes, as "-" is: the file it has open is neither replaced nor cut.
+struct OwnDescriptorPath {
+  const char* name;
+  std::function<std::string(FaultFolder&, int fd)> path;
+  int flags;  // of the descriptor, with O_WRONLY
+};
+
+const OwnDescriptorPath OwnDescriptorPaths[] = {
+    {"/proc/self/fd/N, appending",
+     [](FaultFolder&, int fd) { return "/proc/self/fd/" + std::to_string(fd); }, O_APPEND},
+    {"/proc/self/fd/N, at its offset",
+     [](FaultFolder&, int fd) { return "/proc/self/fd/" + std::to_string(fd); }, 0},
+    {"/proc/thread-self/fd/N",
+     [](FaultFolder&, int fd) { return "/proc/thread-self/fd/" + std::to_string(fd); }, O_APPEND},
+    {"/proc/PID/fd/N",
+     [](FaultFolder&, int fd) {
+       return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+     },
+     O_APPEND},
+    {"a link to /proc/self/fd/N, as the standard output's name is",
+     [](FaultFolder& folder, int fd) {
+       std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(fd), folder.File("stdout"));
+       return folder.File("stdout");
+     },
+     O_APPEND},
+    {"a link to that link",
+     [](FaultFolder& folder, int fd) {
+       std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(fd), folder.File("stdout"));
+       std::filesystem::create_symlink("stdout", folder.File("out"));
+       return folder.File("out");
+     },
+     0},
+    {"a name in a link to the folder /proc/self/fd",
+     [](FaultFolder& folder, int fd) {
+       std::filesystem::create_symlink("/proc/self/fd", folder.File("fd"));
+       return folder.File("fd/" + std::to_string(fd));
+     },
+     O_APPEND},
+};
+
+TEST(OutputFile, OwnDescriptorNamedByAPathIsWrittenThroughIt) {
+  const Bytes logged = {'l', 'o', 'g', ' ', 'l', 'i', 'n', 'e', '\n'};
+  const Bytes after = {'a', 'f', 't', 'e', 'r', '\n'};
+  for (const OwnDescriptorPath& c : OwnDescriptorPaths) {
+    SCOPED_TRACE(c.name);
+    FaultFolder folder("descriptor");
+    const std::string log = folder.File("log");
+    test::WriteFileBytes(log, logged);
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CLOEXEC | c.flags);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 0, SEEK_END), static_cast<off_t>(logged.size()));
+    struct stat before;
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    const std::string path = c.path(folder, fd);
+    const std::set<std::string> names = folder.Names();
+
+    const Bytes bytes = NewContents(100000);
+    WriteOutputFile(path, bytes);
+    // The descriptor goes on where the write ended.
+    ASSERT_EQ(::write(fd, after.data(), after.size()), static_cast<ssize_t>(after.size()));
+    ::close(fd);
+
+    Bytes expected = logged;
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+    expected.insert(expected.end(), after.begin(), after.end());
+    EXPECT_EQ(FileBytes(log), expected);
+    struct stat info;
+    ASSERT_EQ(::stat(log.c_str(), &info), 0);
+    EXPECT_EQ(info.st_ino, before.st_ino);
+    EXPECT_EQ(folder.Names(), names);
+  }
+}
+
+TEST(OutputFile, HardLinkedFileIsWrittenInPlaceForEveryName) {
+  const std::size_t Sizes[][2] = {{8, 300000}, {300000, 10}, {5000, 0}};
+  for (const auto& [oldSize, newSize] : Sizes) {
+    SCOPED_TRACE(std::to_string(oldSize) + " bytes to " + std::to_string(newSize));
+    FaultFolder folder("links");
+    const std::string target = folder.File("a.stm");
+    test::WriteFileBytes(target, Bytes(oldSize, 'o'));
+    ::chmod(target.c_str(), 0640);
+    std::filesystem::create_directory(folder.File("elsewhere"));
+    std::filesystem::create_hard_link(target, folder.File("b.stm"));
+    std::filesystem::create_hard_link(target, folder.File("elsewhere/c.stm"));
+    struct stat before;
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+    const Bytes bytes = NewContents(newSize);
+    WriteOutputFile(target, bytes);
+    for (const char* name : {"a.stm", "b.stm", "elsewhere/c.stm"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(FileBytes(folder.File(name)), bytes);
+      struct stat info;
+      ASSERT_EQ(::stat(folder.File(name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_ino, before.st_ino);
+      EXPECT_EQ(info.st_nlink, 3u);
+      EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.stm", "b.stm", "elsewhere"}));
+  }
+}
+
+TEST(OutputFile, LongestNamesAndPathsAreWritten) {
+  struct LongName {
+    const char* name;
+    std::function<std::string(const std::string& top)> path;
+  };
+  const LongName Cases[] = {
+      {"a name of 255 bytes", [](const std::string& top) { return top + "/" + std::string(255, 'n'); }},
+      {"a name of 250 bytes", [](const std::string& top) { return top + "/" + std::string(250, 'n'); }},
+      {"a path of 4095 bytes", [](const std::string& top) { return test::DeepPath(top, PATH_MAX - 1, 100); }},
+      {"a path of 4095 bytes ending in a name of 255",
+       [](const std::string& top) { return test::DeepPath(top, PATH_MAX - 1, 255); }},
+  };
+  for (const LongName& c : Cases) {
+    SCOPED_TRACE(c.name);
+    FaultFolder folder("long");
+    const std::string target = c.path(folder.Path());
+    ASSERT_LT(target.size(), static_cast<std::size_t>(PATH_MAX));
+    const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+    const Bytes first = NewContents(3000);
+    WriteOutputFile(target, first);
+    EXPECT_EQ(FileBytes(target), first);
+    const Bytes second = NewContents(7000);
+    WriteOutputFile(target, second);  // over the file the first write made
+    EXPECT_EQ(FileBytes(target), second);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(parent)) {
+      names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{std::filesystem::path(target).filename().string()});
+  }
+}
+
+// A failure after the temporary file is made (here: no descriptor left to
+// open a hard-linked target for the copy) leaves neither it nor a descriptor.
+TEST(OutputFile, FailureAfterTheTemporaryFileLeavesNothingOpenOrBeside) {
+  FaultFolder folder("descriptors");
+  const std::string target = folder.File("a.stm");
+  test::WriteFileBytes(target, OldContents);
+  std::filesystem::create_hard_link(target, folder.File("b.stm"));
+  const int lowest = test::LowestFreeDescriptor();
+  {
+    test::DescriptorLimit limit(2);  // the folder and the temporary file, not the target
+    try {
+      WriteOutputFile(target, NewContents(1000));
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target + "\". Too many open files");
+    }
+  }
+  EXPECT_EQ(test::LowestFreeDescriptor(), lowest);
+  EXPECT_EQ(FileBytes(target), OldContents);
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.stm", "b.stm"}));
 }
 
 TEST(CopyToOutputFile, CopiesAcrossFileSystemsAndNamesTheFaultySide) {

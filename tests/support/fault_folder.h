@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -115,10 +116,59 @@ class FileSizeLimit {
   rlimit old_{};
 };
 
+// Lowers the limit of open descriptors so that exactly `free` more can be
+// opened (the lowest free numbers, below any gap above them), while it lives.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(int free) {
+    ::getrlimit(RLIMIT_NOFILE, &old_);
+    std::vector<int> taken;
+    for (int i = 0; i < free; ++i) taken.push_back(::fcntl(0, F_DUPFD, 0));
+    rlimit lowered = old_;
+    lowered.rlim_cur = static_cast<rlim_t>(taken.back() + 1);
+    for (int fd : taken) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+ private:
+  rlimit old_{};
+};
+
+// The lowest descriptor number not in use.
+inline int LowestFreeDescriptor() {
+  const int fd = ::fcntl(0, F_DUPFD, 0);
+  ::close(fd);
+  return fd;
+}
+
 // A character device of the test's own making, the same device as the null
 // device, in the test's folder; false where device nodes cannot be made.
 inline bool MakeNullDevice(const std::string& path) {
   return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// Folders inside `top`, each made by name in the one before, down to where a
+// file of `leafLength` bytes makes a path of exactly `pathLength` bytes.
+// Returns the file's path.
+inline std::string DeepPath(const std::string& top, std::size_t pathLength, std::size_t leafLength) {
+  std::string path = top;
+  int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (path.size() + 1 + leafLength < pathLength) {
+    const std::size_t room = pathLength - path.size() - 1 - leafLength - 1;  // another '/' follows
+    const std::string name(std::min<std::size_t>(room, 200), 'd');
+    if (name.empty()) break;
+    EXPECT_EQ(::mkdirat(folder, name.c_str(), 0700), 0) << std::strerror(errno);
+    const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = inner;
+    path += "/" + name;
+  }
+  ::close(folder);
+  path += "/" + std::string(pathLength - path.size() - 1, 'f');
+  return path;
 }
 
 }  // namespace kelvane::test

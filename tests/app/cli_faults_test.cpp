@@ -279,7 +279,9 @@ Ended RunChild(const FaultCase& c, const std::vector<std::string>& args,
                const std::vector<std::string>& env, int outFd) {
   int outPipe[2] = {-1, -1}, errPipe[2], inPipe[2];
   const bool readOut = c.to == Out::Pipe;
-  if (readOut || c.to == Out::BrokenPipe) EXPECT_EQ(::pipe2(outPipe, O_CLOEXEC), 0);
+  if (readOut || c.to == Out::BrokenPipe) {
+    EXPECT_EQ(::pipe2(outPipe, O_CLOEXEC), 0);
+  }
   EXPECT_EQ(::pipe2(errPipe, O_CLOEXEC), 0);
   EXPECT_EQ(::pipe2(inPipe, O_CLOEXEC), 0);
   if (c.to == Out::BrokenPipe) {
@@ -400,7 +402,9 @@ TEST_F(CliFaults, EachEdgeEndsAsItShould) {
     FaultFolder folder("cli_fault");
     FaultFolder tmp("cli_fault_tmp");
     FaultFolder home("cli_fault_home");  // for what fontconfig keeps
-    if (c.fullDisk) ASSERT_TRUE(folder.Mount(1 << 20));
+    if (c.fullDisk) {
+      ASSERT_TRUE(folder.Mount(1 << 20));
+    }
     const std::map<std::string, std::string> words = {{"{dir}", folder.Path()},
                                                       {"{data}", data_->Path()}};
     std::vector<std::string> args;
@@ -436,7 +440,9 @@ TEST_F(CliFaults, EachEdgeEndsAsItShould) {
       EXPECT_EQ(ended.err.find(absent), std::string::npos) << ended.err;
     }
     EXPECT_NE(ended.out.find(Replace(c.printed, words)), std::string::npos) << ended.out;
-    if (!c.kept.empty()) EXPECT_EQ(test::FileBytes(folder.File(c.kept)), old);
+    if (!c.kept.empty()) {
+      EXPECT_EQ(test::FileBytes(folder.File(c.kept)), old);
+    }
     std::set<std::string> after = folder.Names();
     if (!c.made.empty()) {
       EXPECT_EQ(after.erase(c.made), 1u) << c.made << " was not made";

@@ -70,7 +70,7 @@ TEST_F(ToolInterrupt, ReaderThatStopsReadingRemovesTheSpool) {
   // "print ... --pdf - | head -c 1": the reader goes after the first byte,
   // and the next write ends the tool by SIGPIPE.
   FaultFolder tmp("interrupt_pipe_tmp");
-  ToolProcess::Options options{tmp.Path(), files.File("pipe.err")};
+  ToolProcess::Options options{tmp.Path(), files.File("pipe.err"), ""};
   options.pipeOutput = true;
   ToolProcess print({"print", pages, "--pdf", "-"}, options);
   char first = 0;

@@ -17,6 +17,8 @@ namespace kelvane {
 
 namespace {
 
+bool quietRuntimeWarnings = false;
+
 // Qt's platform start-up looks in the runtime folder for "flatpak-info", and
 // without XDG_RUNTIME_DIR it warns and names a folder in /tmp instead. Where
 // none is set, a private one of ours (mode 0700, under TMPDIR) stands in while
@@ -28,7 +30,13 @@ class StandInRuntimeFolder {
     const char* tmp = ::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                           "/kelvane3-runtime-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return;  // Qt then says what it misses
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      // No folder can be made there (a read-only or missing TMPDIR), and Qt
+      // could make none either: its warnings about a folder nothing here
+      // uses would be noise.
+      quietRuntimeWarnings = true;
+      return;
+    }
     path_ = pattern;
     ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
   }
@@ -48,6 +56,7 @@ class StandInRuntimeFolder {
 const char* messagePrefix = "";
 
 void PrefixedMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (quietRuntimeWarnings && message.startsWith(QLatin1String("QStandardPaths: "))) return;
   const std::string line = std::string(messagePrefix) + ": " + message.toStdString() + "\n";
   std::size_t done = 0;
   while (done < line.size()) {

@@ -123,6 +123,11 @@ const std::vector<FaultCase>& Cases() {
        .to = Out::Closed,
        .status = 1,
        .err = "cannot write standard output: Bad file descriptor"},
+      {.name = "a page file onto a closed standard output",
+       .args = {"pages", "48x48x130 (1000 gal Round)", "-o", "-"},
+       .to = Out::Closed,
+       .status = 1,
+       .err = "kelvane3-cli: Cannot write file \"standard output\". Bad file descriptor\n"},
       {.name = "nothing written, a closed standard output is no failure",
        .args = {"render", "{data}/r.stm", "--png", "{dir}/r.png"},
        .to = Out::Closed,
@@ -150,6 +155,12 @@ const std::vector<FaultCase>& Cases() {
        .printed = "printed on PDF file {dir}/round.pdf\n",
        .made = "round.pdf",
        .errNot = {"platform plugin", "XDG_RUNTIME_DIR", "Printing page"}},
+      {.name = "no temporary folder to write in: laying out pages needs none",
+       .args = {"pages", "48x48x130 (1000 gal Round)", "-o", "{dir}/round.stm"},
+       .env = {"TMPDIR={dir}/missing", "XDG_RUNTIME_DIR"},
+       .printed = "2 pages for PDF file written to {dir}/round.stm\n",
+       .made = "round.stm",
+       .errNot = {"QStandardPaths", "spool"}},
       {.name = "no runtime folder set: nothing about it, nothing left of ours",
        .args = {"pages", "48x48x130 (1000 gal Round)", "-o", "{dir}/round.stm"},
        .env = {"XDG_RUNTIME_DIR"},
@@ -426,7 +437,9 @@ TEST_F(CliFaults, EachEdgeEndsAsItShould) {
     if (c.fullDisk) folder.Fill();
     const std::set<std::string> before = folder.Names();
 
-    const Ended ended = RunChild(c, args, ChildEnvironment(c, home.Path(), tmp.Path()), outFd);
+    FaultCase run = c;
+    for (std::string& change : run.env) change = Replace(change, words);
+    const Ended ended = RunChild(c, args, ChildEnvironment(run, home.Path(), tmp.Path()), outFd);
     if (outFd >= 0) ::close(outFd);
 
     if (c.endSignal != 0) {

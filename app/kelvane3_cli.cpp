@@ -29,8 +29,12 @@ int main(int argc, char** argv) {
   kelvane::DescriptorOutput output(STDOUT_FILENO, kelvane::ClosedAtStart(STDOUT_FILENO) ? EBADF : 0);
   std::ostream out(&output);
   // What the tool said on standard output comes before a message after it, on
-  // a terminal both go to.
-  std::cerr.tie(&out);
+  // a terminal both go to. The tie is undone before `out` goes: the streams'
+  // own clean-up at exit flushes what standard error is tied to.
+  struct TiedToOut {
+    explicit TiedToOut(std::ostream& out) { std::cerr.tie(&out); }
+    ~TiedToOut() { std::cerr.tie(nullptr); }
+  } tied(out);
   try {
     int status = kelvane::RunCli(args, out, std::cerr, ::isatty(STDERR_FILENO) == 1);
     if (const int failure = output.Close()) {

@@ -148,4 +148,9 @@ void EndWithSignal(int signal) {
   ::_exit(128 + signal);
 }
 
+void EndWithStatus(int status) {
+  RemoveWatched();
+  ::_exit(status);
+}
+
 }  // namespace kelvane

@@ -85,4 +85,8 @@ void ThrowIfInterrupted();
 // default action.
 [[noreturn]] void EndWithSignal(int signal);
 
+// Removes every watched file and ends the program at once with `status`, for
+// a library that would otherwise abort (Qt after a fatal message).
+[[noreturn]] void EndWithStatus(int status);
+
 }  // namespace kelvane

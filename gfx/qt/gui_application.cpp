@@ -18,6 +18,7 @@ namespace kelvane {
 namespace {
 
 bool quietRuntimeWarnings = false;
+std::string standInFolder;  // while it exists: the stand-in below
 
 // Qt's platform start-up looks in the runtime folder for "flatpak-info", and
 // without XDG_RUNTIME_DIR it warns and names a folder in /tmp instead. Where
@@ -38,10 +39,12 @@ class StandInRuntimeFolder {
       return;
     }
     path_ = pattern;
+    standInFolder = path_;
     ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
   }
   ~StandInRuntimeFolder() {
     if (path_.empty()) return;
+    standInFolder.clear();
     ::unsetenv("XDG_RUNTIME_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -55,15 +58,22 @@ class StandInRuntimeFolder {
 
 const char* messagePrefix = "";
 
-void PrefixedMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+void PrefixedMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (quietRuntimeWarnings && message.startsWith(QLatin1String("QStandardPaths: "))) return;
   const std::string line = std::string(messagePrefix) + ": " + message.toStdString() + "\n";
   std::size_t done = 0;
   while (done < line.size()) {
     const ssize_t written = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // nowhere left to say it
+    if (written <= 0) break;  // nowhere left to say it
     done += static_cast<std::size_t>(written);
+  }
+  // After a fatal message (no platform plugin could be loaded, say under a
+  // tiny limit of open files) Qt aborts; said as our own, it ends the work
+  // with status 1 instead, and nothing of ours is left behind.
+  if (type == QtFatalMsg) {
+    if (!standInFolder.empty()) ::rmdir(standInFolder.c_str());
+    EndWithStatus(1);
   }
 }
 

@@ -198,6 +198,11 @@ const std::vector<FaultCase>& Cases() {
        .status = 1,
        .err = "kelvane3-cli: Not enough memory for the image\n",
        .kept = "old.png"},
+      {.name = "too few descriptors for Qt's platform: an error, never an abort",
+       .args = {"render", "{data}/r.stm", "--png", "{dir}/r.png"},
+       .limit = Limit{RLIMIT_NOFILE, 4},
+       .status = 1,
+       .err = "kelvane3-cli: "},
       // Empty targets are usage errors naming the option.
       {.name = "an empty --pdf",
        .args = {"print", "{data}/r.stm", "--pdf", ""},
@@ -407,8 +412,8 @@ TEST_F(CliFaults, EachEdgeEndsAsItShould) {
     SCOPED_TRACE(c.name);
     const bool needsRoot = c.fullDisk || c.to == Out::FullDevice;
     if (needsRoot && !root) continue;  // tmpfs mounts and device nodes: root only
-    // An address-space limit leaves a sanitizer's shadow memory no room.
-    if (Sanitized && c.limit && c.limit->resource == RLIMIT_AS) continue;
+    // A limit of memory or descriptors leaves a sanitizer's runtime no room.
+    if (Sanitized && c.limit) continue;
 
     FaultFolder folder("cli_fault");
     FaultFolder tmp("cli_fault_tmp");

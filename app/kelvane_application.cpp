@@ -261,6 +261,15 @@ bool IsNoPlatform(const QString& message) {
          message.contains(QLatin1String("could not connect to display"));
 }
 
+// Whether Qt said that a platform plugin could not be opened at all (a
+// library it could not load), rather than that no display answered.
+bool PluginsUnopened(const std::vector<QByteArray>& held) {
+  for (const QByteArray& line : held) {
+    if (line.contains("cannot open")) return true;
+  }
+  return false;
+}
+
 void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   const QByteArray line = Prefixed(qFormatLogMessage(type, context, message));
   std::unique_lock lock(Route->mutex);
@@ -269,14 +278,18 @@ void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QStri
       Route->held.push_back(line);
       return;
     }
-    if (IsNoPlatform(message)) {
-      // Qt would abort next. What it said while trying is only the detail of
-      // this one message; nothing of ours is open yet.
+    // Qt would abort next; the program ends with status 1 instead. Where the
+    // plugins themselves could not be opened (too few descriptors, say) the
+    // display is not the reason, and what Qt said while trying is.
+    if (IsNoPlatform(message) && !PluginsUnopened(Route->held)) {
+      // Nothing of ours is open yet.
       WriteLine(Prefixed(NoDisplayMessage()));
       ::_exit(1);
     }
     for (const QByteArray& heldLine : Route->held) WriteLine(heldLine);
     Route->held.clear();
+    WriteLine(line);
+    EndWithStatus(1);
   }
   // A fatal message returns to Qt, which aborts.
   WriteLine(line);

@@ -57,4 +57,24 @@ foreach(case IN LISTS cases)
     message(SEND_ERROR "${name}: kelvane3 ${arguments} ended with ${status} (expected ${expectedStatus}):\n${out}")
   endif()
 endforeach()
+
+# Too few descriptors for Qt to open its platform plugins: Qt's reason, not
+# "no display", and status 1, never the abort. The limit is set by the shell
+# that starts the program, once every descriptor but 0-2 is closed.
+set(fewDescriptors [=[
+for fd in /proc/self/fd/*; do
+  fd=${fd##*/}
+  if [ "$fd" -gt 2 ] 2>/dev/null; then eval "exec $fd>&-" 2>/dev/null; fi
+done
+unset DISPLAY WAYLAND_DISPLAY KELVANE_SCREENSHOT
+export QT_QPA_PLATFORM=offscreen KELVANE_QUIT_AFTER_START=1 XDG_RUNTIME_DIR="$1"
+shift
+ulimit -n 4 && exec "$@"
+]=])
+execute_process(
+  COMMAND bash -c "${fewDescriptors}" few "${OUT}/runtime" "${PROGRAM}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
+if(NOT status STREQUAL "1" OR NOT out MATCHES "Too many open files" OR out MATCHES "${noDisplay}")
+  message(SEND_ERROR "too few descriptors: kelvane3 ended with ${status} (expected 1 and Qt's reason):\n${out}")
+endif()
 file(REMOVE_RECURSE "${OUT}")

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
   } tied(out);
   try {
     int status = kelvane::RunCli(args, out, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    // A signal noted while an error was unwinding ends the run now, by itself.
+    kelvane::ThrowIfInterrupted();
     if (const int failure = output.Close()) {
       std::cerr << "kelvane3-cli: cannot write standard output: " << std::strerror(failure) << '\n';
       // A usage error or a failed work keeps its own status.

@@ -109,15 +109,6 @@ RemovedOnSignal::~RemovedOnSignal() {
   for (;;) ::pause();
 }
 
-EndingSignalsHeld::EndingSignalsHeld() {
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (int signal : EndingSignals) sigaddset(&ending, signal);
-  ::pthread_sigmask(SIG_BLOCK, &ending, &old_);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
 InterruptDeferral::InterruptDeferral() : exceptions_(std::uncaught_exceptions()) {
   deferrals.fetch_add(1);
 }

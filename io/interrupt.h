@@ -38,20 +38,6 @@ class RemovedOnSignal {
   int slot_ = -1;  // -1: too many files watched at once; this one is not
 };
 
-// While one lives, the ending signals wait on the calling thread, and arrive
-// when it goes: a file created and then watched inside one is never left
-// between the two steps.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 // While one lives, a signal does not end the program at once; a second one
 // does. A signal noted when the last one ends without an exception ends the
 // program then.

@@ -255,7 +255,10 @@ void OutputFile::CreateTemporary() {
   std::random_device seed;
   std::mt19937 random(seed());
   std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
-  const EndingSignalsHeld held;
+  // A signal between creating the file and watching it waits for the watch,
+  // whichever thread it reaches (blocking it on this one would only send it
+  // to another).
+  const InterruptDeferral deferral;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = ".kelvane3-";
     for (int i = 0; i < 6; ++i) candidate += Letters[letter(random)];

@@ -227,14 +227,19 @@ PdfSpool::PdfSpool(const PageGeometry& geometry, const std::string& title) {
   CheckGeometry(geometry);
   // A size limit on the spool is an error of the job, not a killed process.
   IgnoreFileSizeSignal();
-  int fd = -1;
-  const std::string path = CreateSpoolFile(fd);
-  try {
-    state_ = std::make_unique<State>(path, fd);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(path.c_str());
-    throw;
+  {
+    // A signal between creating the file and watching it waits for the
+    // watch, whichever thread it reaches.
+    const InterruptDeferral deferral;
+    int fd = -1;
+    const std::string path = CreateSpoolFile(fd);
+    try {
+      state_ = std::make_unique<State>(path, fd);
+    } catch (...) {
+      if (fd >= 0) ::close(fd);
+      ::unlink(path.c_str());
+      throw;
+    }
   }
   State& s = *state_;
   s.writer->setTitle(QString::fromStdString(title));

@@ -354,27 +354,12 @@ int AboutDescription(const std::string& description, Run run) {
   }
 }
 
-// The extra arguments of a command line in the order they were given (the
-// parser meets them from the end).
-std::string ExtrasMessage(const std::vector<std::string>& args, std::vector<std::string> extras) {
-  std::vector<bool> taken(args.size(), false);
-  std::vector<std::pair<std::size_t, std::string>> placed;
-  for (std::string& extra : extras) {
-    std::size_t at = args.size();
-    for (std::size_t k = 0; k < args.size(); ++k) {
-      if (!taken[k] && args[k] == extra) {
-        at = k;
-        break;
-      }
-    }
-    if (at < args.size()) taken[at] = true;
-    placed.emplace_back(at, std::move(extra));
-  }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string message = placed.size() > 1 ? "The following arguments were not expected:"
+// The extra arguments of a command line, in the order they were given (the
+// parser's own message lists them as it met them, from the line's end).
+std::string ExtrasMessage(const std::vector<std::string>& extras) {
+  std::string message = extras.size() > 1 ? "The following arguments were not expected:"
                                           : "The following argument was not expected:";
-  for (const auto& [at, extra] : placed) message += " " + extra;
+  for (const std::string& extra : extras) message += " " + extra;
   return message;
 }
 
@@ -495,7 +480,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       });
       if (word != args.end()) message = "'" + *word + "' is not a command";
     } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-      message = ExtrasMessage(args, used.front()->remaining());
+      message = ExtrasMessage(used.front()->remaining());
     }
     err << Program << ": " << message << '\n'
         << "Try '" << Program << (used.empty() ? "" : " " + used.front()->get_name())

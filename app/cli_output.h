@@ -25,7 +25,6 @@ class DescriptorOutput : public std::streambuf {
   // Writes what is buffered and closes the descriptor (once); the errno of the
   // first failed write, flush or close, or 0.
   int Close();
-  int Failure() const { return failure_; }
 
  protected:
   int_type overflow(int_type ch) override;

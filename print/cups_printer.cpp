@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <vector>
 
 #include "io/interrupt.h"
@@ -298,11 +297,11 @@ void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int cop
 
   // The HTTP status of the document's transfer when it was refused.
   http_status_t transfer = HTTP_STATUS_CONTINUE;
+  // Asks why before the job is cancelled below: cancelling replaces CUPS's
+  // last error.
   const auto fail = [&]() {
     ThrowIfInterrupted();
-    const Error error = failure(Refusal(transfer));
-    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
-    throw error;
+    throw failure(Refusal(transfer));
   };
   try {
     ThrowIfInterrupted();
@@ -329,12 +328,9 @@ void CupsPrinter::HandOver(PdfSpool& spool, const std::string& jobTitle, int cop
     // A signal while the document was finished: the run was ended before the
     // job was handed over, so the job goes too.
     ThrowIfInterrupted();
-  } catch (const Interrupted&) {
-    // The job the scheduler holds goes with the program.
-    cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
-    throw;
-  } catch (const std::bad_alloc&) {
-    // Out of memory while sending: the half-sent job is not left pending.
+  } catch (...) {
+    // A refused transfer, a signal that ends the program, or out of memory
+    // while sending: the job the scheduler holds is not left pending.
     cups.cupsCancelDestJob(CUPS_HTTP_DEFAULT, d.dest, jobId);
     throw;
   }

@@ -36,15 +36,11 @@ Unit UnitOf(bool metric) {
 }
 
 // Numbers in messages are written with a point whatever the locale, as the
-// tool's other machine-facing text is.
-std::string Written(double value, std::chars_format format, int precision) {
-  return ToChars(value, format, precision);
-}
+// tool's other machine-facing text is. Limit: up to ten significant digits
+// without trailing zeros (0.0625, 30.48, 107.95).
+std::string Limit(double value) { return ToChars(value, std::chars_format::general, 10); }
 
-// Up to ten significant digits without trailing zeros: 0.0625, 30.48, 107.95.
-std::string Limit(double value) { return Written(value, std::chars_format::general, 10); }
-
-std::string Volume(double value) { return Written(value, std::chars_format::fixed, 2); }
+std::string Volume(double value) { return ToChars(value, std::chars_format::fixed, 2); }
 
 [[noreturn]] void ThrowDepthRange(double depth, double height, const char* symbol) {
   throw RangeError("depth " + Limit(depth) + " " + symbol + " is out of range: it must be from 0 to " +

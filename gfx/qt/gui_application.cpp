@@ -18,7 +18,7 @@ namespace kelvane {
 namespace {
 
 bool quietRuntimeWarnings = false;
-std::string standInFolder;  // while it exists: the stand-in below
+std::string standInFolder;  // the stand-in below while it exists, else empty
 
 // Qt's platform start-up looks in the runtime folder for "flatpak-info", and
 // without XDG_RUNTIME_DIR it warns and names a folder in /tmp instead. Where
@@ -38,22 +38,18 @@ class StandInRuntimeFolder {
       quietRuntimeWarnings = true;
       return;
     }
-    path_ = pattern;
-    standInFolder = path_;
-    ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+    standInFolder = pattern;
+    ::setenv("XDG_RUNTIME_DIR", standInFolder.c_str(), 1);
   }
   ~StandInRuntimeFolder() {
-    if (path_.empty()) return;
-    standInFolder.clear();
+    if (standInFolder.empty()) return;
     ::unsetenv("XDG_RUNTIME_DIR");
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(standInFolder, ignored);
+    standInFolder.clear();
   }
   StandInRuntimeFolder(const StandInRuntimeFolder&) = delete;
   StandInRuntimeFolder& operator=(const StandInRuntimeFolder&) = delete;
-
- private:
-  std::string path_;
 };
 
 const char* messagePrefix = "";

@@ -111,19 +111,17 @@ void WriteGridChart(const ChartModel& chart, std::ostream& out) {
   }
 }
 
-// The grid's figures without their cell formats, as programs read them.
-MachineTable GridTable(const ChartModel& chart) {
-  const StringGrid& grid = chart.TankGrid;
+// The whole-inch chart's figures, rounded as the grid shows them.
+MachineTable InchTable(const TankChart& chart, bool actual, bool nominal) {
   MachineTable table;
   table.columns.push_back("depth_in");
-  if (chart.ActualCol > 0) table.columns.push_back("actual_gal");
-  if (chart.NominalCol > 0) table.columns.push_back("nominal_gal");
+  if (actual) table.columns.push_back("actual_gal");
+  if (nominal) table.columns.push_back("nominal_gal");
   table.decimals.assign(table.columns.size(), 0);
-  for (int row = grid.FixedRows; row < grid.RowCount(); ++row) {
-    std::vector<double> values = {static_cast<double>(row - grid.FixedRows + 1)};
-    for (int col : {chart.ActualCol, chart.NominalCol}) {
-      if (col > 0) values.push_back(StrToInt(Trim(grid.Cell(col, row))));
-    }
+  for (const GaugeRow& row : chart.rows) {
+    std::vector<double> values = {row.depth};
+    if (actual) values.push_back(static_cast<double>(RoundHalfEven(row.actual)));
+    if (nominal) values.push_back(static_cast<double>(RoundHalfEven(row.nominal)));
     table.rows.push_back(std::move(values));
   }
   return table;
@@ -202,19 +200,16 @@ void WriteGaugeChart(const ChartOptions& o, const std::string& label, const Mach
 int RunChart(const ChartOptions& o, std::ostream& out) {
   const CheckedTank tank = CheckDescription(o.description);
   if (!GaugeChart(o)) {
-    // The whole-inch chart exactly as the main window builds it.
-    ChartModel chart;
-    chart.ActualBox = o.columns != "nominal";
-    chart.ScaledBox = o.columns != "actual";
-    WriteDepthHeadings(chart.TankGrid);
-    CapacityBoxClick(chart);
-    ChartTank(chart, o.description);
+    // The whole-inch chart, as the main window's grid shows it.
+    const bool actual = o.columns != "nominal";
+    const bool nominal = o.columns != "actual";
+    const TankChart chart = InchChart(tank.values, tank.nominal);
     if (o.csv) {
-      WriteCsv(GridTable(chart), out);
+      WriteCsv(InchTable(chart, actual, nominal), out);
     } else if (o.json) {
-      WriteJson(GridTable(chart), out);
+      WriteJson(InchTable(chart, actual, nominal), out);
     } else {
-      WriteGridChart(chart, out);
+      WriteGridChart(ChartView(chart, actual, nominal), out);
     }
     return 0;
   }

@@ -114,13 +114,9 @@ std::vector<std::uint8_t> ReadPageFileBytes(const std::string& file) {
 }
 
 int RunPages(const PageOptions& options, std::ostream& out) {
-  CheckDescription(options.description);
-  ChartModel chart;
-  chart.ActualBox = ShowsActual(options.columns);
-  chart.ScaledBox = ShowsNominal(options.columns);
-  WriteDepthHeadings(chart.TankGrid);
-  CapacityBoxClick(chart);
-  ChartTank(chart, options.description);
+  const CheckedTank tank = CheckDescription(options.description);
+  const ChartModel chart = ChartView(InchChart(tank.values, tank.nominal),
+                                     ShowsActual(options.columns), ShowsNominal(options.columns));
 
   ChoosePrinter(options);
   // The label's font as the main window makes it, at the design scale.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tank/chart.h"
 
-#include "tank/volume.h"
+#include "tank/gauge.h"
 #include "text/error.h"
 #include "text/number_format.h"
 #include "text/rounding.h"
@@ -66,40 +66,53 @@ std::string ChartLabel(std::string_view parenText, double height, double width, 
          FormatOneDecimal(width) + " L:" + FormatOneDecimal(length) + ")";
 }
 
+void WriteChartRows(ChartModel& chart, const TankChart& numbers) {
+  StringGrid& grid = chart.TankGrid;
+  grid.SetRowCount(static_cast<int>(numbers.rows.size()) + FirstDepthRow);
+  int row = FirstDepthRow;
+  for (const GaugeRow& figures : numbers.rows) {
+    grid.SetCell(0, row, FormatDepthCell(static_cast<int>(figures.depth)));
+    if (chart.ActualCol > 0) {
+      grid.SetCell(chart.ActualCol, row, FormatGallonCell(RoundHalfEven(figures.actual)));
+    }
+    if (chart.NominalCol > 0) {
+      grid.SetCell(chart.NominalCol, row, FormatGallonCell(RoundHalfEven(figures.nominal)));
+    }
+    ++row;
+  }
+}
+
+void BuildChart(ChartModel& chart, int nominal, const TankValues& tank) {
+  chart.TankLbl = ChartLabel(tank.paren, tank.height, tank.width, tank.length);
+  CapacityBoxClick(chart);
+  WriteChartRows(chart, InchChart(tank, nominal));
+}
+
 void BuildChart(ChartModel& chart, int nominal, std::string_view parenText, double height,
                 double width, double length) {
-  chart.TankLbl = ChartLabel(parenText, height, width, length);
-  CapacityBoxClick(chart);
-
-  const double radius = TankRadius(height, width);
-  CheckChartableHeight(height);
-  const int rows = static_cast<int>(Truncate(height));
-  const double full = GallonsAtDepth(rows, radius, height, width, length);
-  if (full == 0) {
-    if (nominal == 0) throw InvalidOpError();
-    throw ZeroDivideError();
-  }
-  const double scale = nominal / full;
-
-  StringGrid& grid = chart.TankGrid;
-  grid.SetRowCount(rows + FirstDepthRow);
-  for (int depth = 1; depth <= rows; ++depth) {
-    const double gallons = GallonsAtDepth(depth, radius, height, width, length);
-    const int row = depth + 1;
-    grid.SetCell(0, row, FormatDepthCell(depth));
-    if (chart.ActualCol > 0) grid.SetCell(chart.ActualCol, row, FormatGallonCell(RoundHalfEven(gallons)));
-    if (chart.NominalCol > 0) {
-      grid.SetCell(chart.NominalCol, row, FormatGallonCell(RoundHalfEven(gallons * scale)));
-    }
-  }
+  TankValues tank{height, width, length, std::string(parenText), ShapeOf(parenText),
+                  ParseTankOptions(parenText)};
+  CheckTank(tank);
+  BuildChart(chart, nominal, tank);
 }
 
 std::optional<TankValues> ChartTank(ChartModel& chart, std::string_view description) {
   TankValues tank = DecodeTank(description);
   const int nominal = NominalCapacity(tank.paren);
   if (chart.ActualCol <= 0 && chart.NominalCol <= 0) return std::nullopt;
-  BuildChart(chart, nominal, tank.paren, tank.height, tank.width, tank.length);
+  BuildChart(chart, nominal, tank);
   return tank;
+}
+
+ChartModel ChartView(const TankChart& numbers, bool actual, bool nominal) {
+  ChartModel chart;
+  chart.ActualBox = actual;
+  chart.ScaledBox = nominal;
+  WriteDepthHeadings(chart.TankGrid);
+  chart.TankLbl = numbers.label;
+  CapacityBoxClick(chart);
+  WriteChartRows(chart, numbers);
+  return chart;
 }
 
 }  // namespace kelvane

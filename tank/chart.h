@@ -7,6 +7,7 @@
 
 #include "grid/string_grid.h"
 #include "tank/description.h"
+#include "tank/gauge.h"
 
 namespace kelvane {
 
@@ -48,10 +49,18 @@ void CapacityBoxClick(ChartModel& chart);
 // one decimal, "275 gal Vertical (H:42.5 W:26.5 L:65.0)".
 std::string ChartLabel(std::string_view parenText, double height, double width, double length);
 
+// Writes the gallon figures of a whole-inch chart into the grid: one row per
+// depth, in the columns the layout chose, rounded half to even.
+void WriteChartRows(ChartModel& chart, const TankChart& numbers);
+
 // Writes the label, lays out the columns and fills one row per whole inch of
 // height. A tank under one inch high throws ZeroDivideError after the label
 // and the layout have changed, with the rows untouched; so does a tank too
 // high to chart (MaxChartDepth), with Error.
+void BuildChart(ChartModel& chart, int nominal, const TankValues& tank);
+
+// The same for a tank given by its parenthesised text and dimensions; the
+// shape and the options are read from the text and checked as DecodeTank does.
 void BuildChart(ChartModel& chart, int nominal, std::string_view parenText, double height,
                 double width, double length);
 
@@ -61,5 +70,9 @@ void BuildChart(ChartModel& chart, int nominal, std::string_view parenText, doub
 // nothing, when neither column is shown. Decoding errors propagate before
 // anything changes.
 std::optional<TankValues> ChartTank(ChartModel& chart, std::string_view description);
+
+// A whole-inch chart as the main window's grid shows it with these columns:
+// the view the tool prints and lays out on pages.
+ChartModel ChartView(const TankChart& numbers, bool actual, bool nominal);
 
 }  // namespace kelvane

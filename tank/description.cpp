@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "text/chars.h"
 #include "text/convert.h"
+#include "text/error.h"
 
 namespace kelvane {
 
@@ -43,14 +45,49 @@ TankValues DecodeTank(std::string_view description) {
   values.length = StrToFloat(Characters(description, x2 + 1, p - 1), Separators::UserAndPoint);
   values.paren = std::string(Characters(description, o + 1, c - 1));
   values.shape = ShapeOf(values.paren);
+  values.options = ParseTankOptions(values.paren);
+  CheckTank(values);
   return values;
 }
 
-TankShape ShapeOf(std::string_view parenText) {
-  if (parenText.find('V') != std::string_view::npos) return VerticalOval;
-  if (parenText.find('F') != std::string_view::npos) return FlatOval;
-  if (parenText.find('R') != std::string_view::npos) return RoundTank;
-  return NoShape;
+void CheckTank(const TankValues& tank) {
+  const ShapeType& shape = ShapeByCode(tank.shape);
+  const TankOptions& options = tank.options;
+  const std::vector<std::string> texts = OptionTexts(options);
+  if (options.heads != HeadKind::Flat) {
+    const std::string& option = texts.front();
+    if (!shape.takesHeads) {
+      throw Error("Tank option '" + option + "': heads are only for a Round tank");
+    }
+    if (tank.height != tank.width) {
+      throw Error("Tank option '" + option +
+                  "': heads need a Round tank whose height and width are equal, its diameter");
+    }
+    if (options.heads == HeadKind::Dished && !(options.headGiven <= tank.height / 2)) {
+      throw Error("Tank option '" + option + "': a dish must be from above 0 to " +
+                  ToChars(tank.height / 2, std::chars_format::general, 15) +
+                  " inches deep (half the diameter)");
+    }
+  }
+  if (options.pitch) {
+    const std::string option = "pitch " + ToChars(*options.pitch, std::chars_format::general, 15) + " in/ft";
+    if (!shape.lies) {
+      throw Error("Tank option '" + option + "': an " + std::string(shape.word) +
+                  " tank stands on its end and takes no pitch");
+    }
+    if (!options.stick) {
+      throw Error("Tank option '" + option +
+                  "' needs a stick: add 'stick X', X inches along the length from the end it is "
+                  "measured from");
+    }
+  }
+  if (options.stick && !(*options.stick >= 0 && *options.stick <= tank.length)) {
+    throw Error("Tank option 'stick " + ToChars(*options.stick, std::chars_format::general, 15) +
+                "': the stick must stand from 0 to " +
+                ToChars(tank.length, std::chars_format::general, 15) +
+                " inches along the length");
+  }
+  shape.check(tank);
 }
 
 std::string_view NominalCapacityText(std::string_view parenText) {
@@ -86,17 +123,16 @@ std::string RefusedFieldMessage(const char* word) {
 }
 
 std::string EncodeTank(std::string_view height, std::string_view width, std::string_view length,
-                       std::string_view nominal, TankShape shape) {
+                       std::string_view nominal, TankShape shape,
+                       const std::vector<std::string>& options) {
   std::string description;
   description.append(height).append("x").append(width).append("x").append(length);
   description.append("(").append(nominal).append(" gal ");
-  switch (shape) {
-    case VerticalOval: description += " Vertical)"; break;
-    case FlatOval: description += " Flat)"; break;
-    case RoundTank: description += "  Round)"; break;
-    default: break;
-  }
-  return description;
+  const ShapeType& entry = ShapeByCode(shape);
+  if (entry.closing == nullptr) return description;
+  description += entry.closing;
+  for (const std::string& option : options) description.append(", ").append(option);
+  return description + ")";
 }
 
 }  // namespace kelvane

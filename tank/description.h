@@ -3,34 +3,37 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tank/shape.h"
+#include "tank/tank_options.h"
 
 namespace kelvane {
 
-// Shape code of a tank: chooses the picture and the dialog's preselected shape,
-// never the geometry.
-using TankShape = int;
-inline constexpr TankShape NoShape = 0;
-inline constexpr TankShape VerticalOval = 1;
-inline constexpr TankShape FlatOval = 2;
-inline constexpr TankShape RoundTank = 3;
-
-// The values carried by a description such as "42.5x26.5x65 (275 gal Vertical)".
+// The values carried by a description such as "42.5x26.5x65 (275 gal Vertical)"
+// or "48x48x120 (1000 gal Round, 2:1 heads)".
 struct TankValues {
   double height = 0;  // inches
   double width = 0;
   double length = 0;
   std::string paren;  // the text inside the parentheses
   TankShape shape = NoShape;
+  TankOptions options;  // what follows the shape word
 };
 
 // Splits a description. The numbers are read in the order height, width,
 // length; the first that does not convert throws ConvertError with its text.
 // A point is accepted as the decimal separator whatever the user's locale, since
-// the built-in descriptions are written with one.
+// the built-in descriptions are written with one. Then the options are read and
+// checked against the shape and the dimensions (CheckTank): an option that is
+// unknown or does not fit throws Error naming it.
 TankValues DecodeTank(std::string_view description);
 
-// 1 when the text holds a capital "V", else 2 for "F", else 3 for "R", else 0.
-TankShape ShapeOf(std::string_view parenText);
+// Throws Error when the tank's options or dimensions do not fit its shape:
+// heads on a tank that is not round, a head depth out of range, a pitch
+// without a stick or on a tank that stands on end, a stick outside the length,
+// an upright tank whose width and length differ.
+void CheckTank(const TankValues& tank);
 
 // The word that states the nominal capacity: the parenthesised text trimmed of
 // blanks and control characters, up to its first blank.
@@ -50,8 +53,10 @@ const char* RefusedTankField(double height, double width, double length, int nom
 std::string RefusedFieldMessage(const char* word);
 
 // Composes a description from the dialog's texts exactly as typed:
-// height "x" width "x" length "(" nominal " gal " and the shape's closing piece.
+// height "x" width "x" length "(" nominal " gal " and the shape's closing piece,
+// then each option text after ", ", and ")". No shape writes no closing piece.
 std::string EncodeTank(std::string_view height, std::string_view width, std::string_view length,
-                       std::string_view nominal, TankShape shape);
+                       std::string_view nominal, TankShape shape,
+                       const std::vector<std::string>& options = {});
 
 }  // namespace kelvane

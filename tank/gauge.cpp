@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tank/chart.h"
+#include "tank/shape.h"
 #include "tank/volume.h"
 #include "text/chars.h"
 
@@ -83,23 +84,61 @@ double GallonsAtDepthInches(const TankValues& tank, double depthInches) {
   if (!(depthInches >= 0 && depthInches <= tank.height)) {
     ThrowDepthRange(depthInches, tank.height, "in");
   }
-  return GallonsAtDepth(depthInches, TankRadius(tank.height, tank.width), tank.height, tank.width,
-                        tank.length);
+  return GallonsAtReading(tank, depthInches);
 }
 
-double FullGallons(const TankValues& tank) { return GallonsAtDepthInches(tank, tank.height); }
+double GallonsAtReading(const TankValues& tank, double depthInches) {
+  const ShapeType& shape = ShapeByCode(tank.shape);
+  const TankOptions& options = tank.options;
+  if (options.pitch && *options.pitch > 0) {
+    return PitchedGallons(BodyOf(tank), *options.pitch / InchesPerFoot, options.stick.value_or(0),
+                          depthInches);
+  }
+  return shape.levelGallons(tank, depthInches);
+}
+
+LyingBody BodyOf(const TankValues& tank) {
+  LyingBody body;
+  body.section = ShapeByCode(tank.shape).section;
+  body.height = tank.height;
+  body.width = tank.width;
+  body.length = tank.length;
+  body.heads = tank.options.heads;
+  body.headLength = HeadLength(body.heads, tank.height, tank.options.headGiven);
+  return body;
+}
+
+double FullGallons(const TankValues& tank) { return ShapeByCode(tank.shape).fullGallons(tank); }
 
 double NominalScale(const TankValues& tank, int nominalCapacity) {
   // std::trunc keeps the whole-inch depth a double, which is what the chart's
   // int depth becomes inside GallonsAtDepth, without an int's range limit.
-  const double full = GallonsAtDepth(std::trunc(tank.height), TankRadius(tank.height, tank.width),
-                                     tank.height, tank.width, tank.length);
+  const double full = GallonsAtReading(tank, std::trunc(tank.height));
   if (full == 0) {
     if (nominalCapacity == 0) throw InvalidOpError();
     throw ZeroDivideError();
   }
   return nominalCapacity / full;
 }
+
+namespace {
+
+// Rows k × step for k from 1 to count, in the unit.
+std::vector<GaugeRow> RowsOf(const TankValues& tank, int nominalCapacity, const Unit& unit,
+                             double step, std::int64_t count) {
+  const Figures figures = FiguresOf(tank, nominalCapacity);
+  const double height = tank.height * unit.perInch;
+  std::vector<GaugeRow> rows;
+  rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+  for (std::int64_t k = 1; k <= count; ++k) {
+    // The last row of a height reached within the tolerance stands at the height.
+    const double depth = std::min(static_cast<double>(k) * step, height);
+    rows.push_back(RowOf(tank, figures, unit, depth));
+  }
+  return rows;
+}
+
+}  // namespace
 
 std::vector<GaugeRow> SteppedChart(const TankValues& tank, int nominalCapacity, double step,
                                    bool metric) {
@@ -112,19 +151,22 @@ std::vector<GaugeRow> SteppedChart(const TankValues& tank, int nominalCapacity, 
                      Limit(maxStep) + " " + unit.lengthSymbol);
   }
   CheckChartableHeight(tank.height);
-  const Figures figures = FiguresOf(tank, nominalCapacity);
+  const double steps = std::floor(tank.height * unit.perInch / step + StepTolerance);
+  return RowsOf(tank, nominalCapacity, unit, step, steps > 0 ? static_cast<std::int64_t>(steps) : 0);
+}
 
-  const double height = tank.height * unit.perInch;
-  const double steps = std::floor(height / step + StepTolerance);
-  const std::int64_t count = steps > 0 ? static_cast<std::int64_t>(steps) : 0;
-  std::vector<GaugeRow> rows;
-  rows.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t k = 1; k <= count; ++k) {
-    // The last row of a height reached within the tolerance stands at the height.
-    const double depth = std::min(static_cast<double>(k) * step, height);
-    rows.push_back(RowOf(tank, figures, unit, depth));
-  }
-  return rows;
+TankChart MakeChart(const TankValues& tank, int nominalCapacity, double step, bool metric) {
+  return {ChartLabel(tank.paren, tank.height, tank.width, tank.length), metric,
+          SteppedChart(tank, nominalCapacity, step, metric)};
+}
+
+TankChart InchChart(const TankValues& tank, int nominalCapacity) {
+  CheckChartableHeight(tank.height);
+  // A row for every whole inch up to the whole part of the height, however
+  // close the height comes to the next inch.
+  const double rows = std::trunc(tank.height);
+  return {ChartLabel(tank.paren, tank.height, tank.width, tank.length), false,
+          RowsOf(tank, nominalCapacity, UnitOf(false), 1, rows > 0 ? static_cast<std::int64_t>(rows) : 0)};
 }
 
 GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, bool metric) {
@@ -138,16 +180,20 @@ double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume
                       bool metric) {
   const Unit unit = UnitOf(metric);
   const Figures figures = FiguresOf(tank, nominalCapacity);
-  // Multiplied in the order RowOf uses, so that the full row's own figure passes.
-  const double fullGallons = nominal ? figures.fullGallons * figures.scale : figures.fullGallons;
-  const double full = fullGallons * unit.perGallon;
-  if (!(volume >= 0 && volume <= full)) {
-    throw RangeError(std::string(nominal ? "nominal volume " : "volume ") + Limit(volume) + " " +
-                     unit.volumeSymbol + " is out of range: the tank holds " + Volume(full) + " " +
-                     unit.volumeSymbol + (nominal ? " nominal" : "") + " when full");
+  const VolumeRange range = ReadableVolumes(tank, nominalCapacity, nominal, metric);
+  if (!(volume >= range.low && volume <= range.high)) {
+    const std::string what = std::string(nominal ? "nominal volume " : "volume ") + Limit(volume) +
+                             " " + unit.volumeSymbol + " is out of range: ";
+    const std::string symbol = std::string(" ") + unit.volumeSymbol + (nominal ? " nominal" : "");
+    if (range.low == 0 && range.high == range.full) {
+      throw RangeError(what + "the tank holds " + Volume(range.full) + symbol + " when full");
+    }
+    throw RangeError(what + "the stick reads from " + Volume(range.low) + symbol + " (at 0 " +
+                     unit.lengthSymbol + ") to " + Volume(range.high) + symbol + " (at " +
+                     Limit(tank.height * unit.perInch) + " " + unit.lengthSymbol + ")");
   }
-  if (volume == 0) return 0;
-  if (volume == full) return tank.height * unit.perInch;
+  if (volume == range.low) return 0;
+  if (volume == range.high) return tank.height * unit.perInch;
 
   double target = volume / unit.perGallon;
   if (nominal) target /= figures.scale;
@@ -165,6 +211,19 @@ double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume
     }
   }
   return (lo + hi) / 2 * unit.perInch;
+}
+
+VolumeRange ReadableVolumes(const TankValues& tank, int nominalCapacity, bool nominal,
+                            bool metric) {
+  const Unit unit = UnitOf(metric);
+  const Figures figures = FiguresOf(tank, nominalCapacity);
+  // Multiplied in the order RowOf uses, so that the full row's own figure passes.
+  const auto inUnit = [&](double gallons) {
+    return (nominal ? gallons * figures.scale : gallons) * unit.perGallon;
+  };
+  const double full = inUnit(figures.fullGallons);
+  if (!tank.options.pitch || *tank.options.pitch == 0) return {0, full, full};
+  return {inUnit(GallonsAtReading(tank, 0)), inUnit(GallonsAtReading(tank, tank.height)), full};
 }
 
 }  // namespace kelvane

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tank/description.h"  // TankValues
+#include "tank/pitched.h"
 #include "text/error.h"
 
 namespace kelvane {
@@ -17,8 +19,17 @@ inline constexpr double CentimetresPerInch = 2.54;      // exact
 // outside [0, height] throws Error.
 double GallonsAtDepthInches(const TankValues& tank, double depthInches);
 
-// The full volume: GallonsAtDepthInches(tank, tank.height).
+// The same without the range check: what the tank holds when its stick reads
+// that depth (the liquid's depth when the tank lies level).
+double GallonsAtReading(const TankValues& tank, double depthInches);
+
+// The full volume, heads included, whatever the stick reads at the top.
 double FullGallons(const TankValues& tank);
+
+// A tank that lies along its length as the pitched geometry takes it.
+LyingBody BodyOf(const TankValues& tank);
+
+inline constexpr double InchesPerFoot = 12;
 
 // The nominal scale of the whole-inch chart: label capacity / actual gallons at
 // the last whole inch (trunc(height)), exactly as BuildChart computes it.
@@ -49,6 +60,22 @@ inline constexpr double MaxGaugeStepInches = 12;
 std::vector<GaugeRow> SteppedChart(const TankValues& tank, int nominalCapacity, double step,
                                    bool metric);
 
+// The chart as numbers: its label and its rows. The main window's grid, the
+// printed chart and the tool's outputs are views of it.
+struct TankChart {
+  std::string label;    // ChartLabel of the tank
+  bool metric = false;  // depths in cm and volumes in litres
+  std::vector<GaugeRow> rows;
+};
+
+// The stepped chart (SteppedChart) with its label.
+TankChart MakeChart(const TankValues& tank, int nominalCapacity, double step, bool metric);
+
+// The whole-inch chart: a row at each whole inch from 1 to the whole part of
+// the height. Throws as BuildChart does: Error for a tank too high to chart,
+// ZeroDivideError for one under an inch high.
+TankChart InchChart(const TankValues& tank, int nominalCapacity);
+
 // The same figures at a single depth (output unit in and out); a depth outside
 // [0, height] (in the unit) throws RangeError naming the allowed range.
 GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, bool metric);
@@ -61,6 +88,17 @@ GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, b
 // gives depth 0, full gives the height.
 double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume, bool nominal,
                       bool metric);
+
+// The volumes (output unit; actual, or nominal) a stick can read: from what
+// the tank holds when it reads 0 to what it holds when it reads the height.
+// Level tanks read from 0 to full; a pitched tank may hold oil at a reading of
+// 0, and air at a reading of its height.
+struct VolumeRange {
+  double low;
+  double high;
+  double full;
+};
+VolumeRange ReadableVolumes(const TankValues& tank, int nominalCapacity, bool nominal, bool metric);
 
 // A value outside what the question allows: the tool reports it as a usage error.
 class RangeError : public Error {

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "tank/pitched.h"  // SectionKind
+
+namespace kelvane {
+
+struct TankValues;
+
+// Shape code of a tank: its place in the shape table, which is also its place
+// in the tank dialog's shape group (item index + 1). 0: no shape found.
+using TankShape = int;
+inline constexpr TankShape NoShape = 0;
+inline constexpr TankShape VerticalOval = 1;
+inline constexpr TankShape FlatOval = 2;
+inline constexpr TankShape RoundTank = 3;
+inline constexpr TankShape UprightTank = 4;
+inline constexpr TankShape BoxTank = 5;
+
+// One of the tank dialog's three dimension fields as a shape uses it: the
+// label it shows, or none when the field is hidden and takes the text of
+// the field `copyOf` (0-based) when the dialog is confirmed.
+struct DimensionField {
+  const char* label;  // null: hidden
+  int copyOf = -1;
+};
+
+// A shape and everything that depends on it. The geometry works in inches and
+// US gallons; a depth runs from 0 to the tank's height.
+struct ShapeType {
+  TankShape code;
+  const char* word;         // the shape word a description names it by; null for none
+  char letter;              // the capital that finds it in any text, or 0: found by its word
+  const char* closing;      // what EncodeTank writes after " gal ": " Vertical", "  Round"
+  const char* caption;      // the tank dialog's choice: "Oval Vertical"
+  const char* picture;      // the designed drawing's name, "tank_vertical"; null for none
+  const char* pictureFile;  // the user's own picture beside the program, or null
+  std::array<DimensionField, 3> fields;  // height, width, length in the dialog
+  bool lies;                // lies along its length, so it may be pitched
+  bool takesHeads;          // may carry heads on its ends
+  SectionKind section;      // the cross-section a pitched tank of this shape has
+  // Gallons held when the liquid stands `depth` inches deep, the tank level.
+  double (*levelGallons)(const TankValues& tank, double depth);
+  // Gallons when full, the tank level.
+  double (*fullGallons)(const TankValues& tank);
+  // Throws Error when the dimensions do not fit the shape.
+  void (*check)(const TankValues& tank);
+};
+
+// Every shape, in code order: the entry at index c has code c.
+std::span<const ShapeType> Shapes();
+
+// The entry of a code; an unknown code gives the entry of NoShape.
+const ShapeType& ShapeByCode(TankShape shape);
+
+// The shape of a parenthesised text: a capital "V" gives VerticalOval, else
+// "F" FlatOval, else "R" RoundTank; a text with none of them is found by a
+// shape word standing alone ("Upright", "Box"); else NoShape.
+TankShape ShapeOf(std::string_view parenText);
+
+// The designed drawing of a tank: its shape's, or the round tank with heads.
+const char* PictureOf(const TankValues& tank);
+
+}  // namespace kelvane

@@ -50,12 +50,33 @@ TankValues DecodeTank(std::string_view description) {
   return values;
 }
 
+namespace {
+
+// The option of the text that starts with a word, as written; the option's
+// own form when the text has none (a tank made in code).
+std::string OptionAsWritten(std::string_view parenText, std::string_view word,
+                            const std::string& ownForm) {
+  std::size_t comma = parenText.find(',');
+  while (comma != std::string_view::npos) {
+    const std::size_t next = parenText.find(',', comma + 1);
+    const std::string_view option = Trim(parenText.substr(
+        comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1));
+    if (option.substr(0, option.find(' ')) == word) return std::string(option);
+    comma = next;
+  }
+  return ownForm;
+}
+
+std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+}  // namespace
+
 void CheckTank(const TankValues& tank) {
   const ShapeType& shape = ShapeByCode(tank.shape);
   const TankOptions& options = tank.options;
   const std::vector<std::string> texts = OptionTexts(options);
   if (options.heads != HeadKind::Flat) {
-    const std::string& option = texts.front();
+    const std::string option = OptionAsWritten(tank.paren, FirstWord(texts.front()), texts.front());
     if (!shape.takesHeads) {
       throw Error("Tank option '" + option + "': heads are only for a Round tank");
     }
@@ -70,7 +91,9 @@ void CheckTank(const TankValues& tank) {
     }
   }
   if (options.pitch) {
-    const std::string option = "pitch " + ToChars(*options.pitch, std::chars_format::general, 15) + " in/ft";
+    const std::string option = OptionAsWritten(
+        tank.paren, "pitch",
+        "pitch " + ToChars(*options.pitch, std::chars_format::general, 15) + " in/ft");
     if (!shape.lies) {
       throw Error("Tank option '" + option + "': an " + std::string(shape.word) +
                   " tank stands on its end and takes no pitch");
@@ -82,8 +105,9 @@ void CheckTank(const TankValues& tank) {
     }
   }
   if (options.stick && !(*options.stick >= 0 && *options.stick <= tank.length)) {
-    throw Error("Tank option 'stick " + ToChars(*options.stick, std::chars_format::general, 15) +
-                "': the stick must stand from 0 to " +
+    const std::string option = OptionAsWritten(
+        tank.paren, "stick", "stick " + ToChars(*options.stick, std::chars_format::general, 15));
+    throw Error("Tank option '" + option + "': the stick must stand from 0 to " +
                 ToChars(tank.length, std::chars_format::general, 15) +
                 " inches along the length");
   }

@@ -55,17 +55,6 @@ void CapacityBoxClick(ChartModel& chart) {
   }
 }
 
-void CheckChartableHeight(double height) {
-  if (height >= MaxChartDepth + 1.0) {
-    throw Error("Tank too high to chart: more than " + std::to_string(MaxChartDepth) + " inches");
-  }
-}
-
-std::string ChartLabel(std::string_view parenText, double height, double width, double length) {
-  return std::string(parenText) + " (H:" + FormatOneDecimal(height) + " W:" +
-         FormatOneDecimal(width) + " L:" + FormatOneDecimal(length) + ")";
-}
-
 void WriteChartRows(ChartModel& chart, const TankChart& numbers) {
   StringGrid& grid = chart.TankGrid;
   grid.SetRowCount(static_cast<int>(numbers.rows.size()) + FirstDepthRow);

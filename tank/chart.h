@@ -25,13 +25,6 @@ struct ChartModel {
   StringGrid TankGrid;
 };
 
-// The deepest chart that is built: one row per inch of a tank over a mile
-// high would only exhaust memory.
-inline constexpr int MaxChartDepth = 100000;
-
-// Throws Error when a tank of this height (inches) is too high to chart.
-void CheckChartableHeight(double height);
-
 // The chart grid as the main window designs it, in design pixels (120 per
 // inch): 3 columns of 100 pixels, rows of 24, one fixed column and two fixed
 // rows, Arial with a character height of 17.
@@ -44,10 +37,6 @@ void WriteDepthHeadings(StringGrid& grid);
 // NominalCol, the column count and the gallon headings. Writes no figures and
 // clears no cells.
 void CapacityBoxClick(ChartModel& chart);
-
-// The chart's label: the parenthesised text, then the three dimensions with
-// one decimal, "275 gal Vertical (H:42.5 W:26.5 L:65.0)".
-std::string ChartLabel(std::string_view parenText, double height, double width, double length);
 
 // Writes the gallon figures of a whole-inch chart into the grid: one row per
 // depth, in the columns the layout chose, rounded half to even.

@@ -10,17 +10,6 @@
 
 namespace kelvane {
 
-// The values carried by a description such as "42.5x26.5x65 (275 gal Vertical)"
-// or "48x48x120 (1000 gal Round, 2:1 heads)".
-struct TankValues {
-  double height = 0;  // inches
-  double width = 0;
-  double length = 0;
-  std::string paren;  // the text inside the parentheses
-  TankShape shape = NoShape;
-  TankOptions options;  // what follows the shape word
-};
-
 // Splits a description. The numbers are read in the order height, width,
 // length; the first that does not convert throws ConvertError with its text.
 // A point is accepted as the decimal separator whatever the user's locale, since

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "tank/chart.h"
 #include "tank/shape.h"
 #include "tank/volume.h"
 #include "text/chars.h"
+#include "text/error.h"
+#include "text/number_format.h"
 
 namespace kelvane {
 
@@ -79,6 +80,17 @@ GaugeRow RowOf(const TankValues& tank, const Figures& figures, const Unit& unit,
 }
 
 }  // namespace
+
+void CheckChartableHeight(double height) {
+  if (height >= MaxChartDepth + 1.0) {
+    throw Error("Tank too high to chart: more than " + std::to_string(MaxChartDepth) + " inches");
+  }
+}
+
+std::string ChartLabel(std::string_view parenText, double height, double width, double length) {
+  return std::string(parenText) + " (H:" + FormatOneDecimal(height) + " W:" +
+         FormatOneDecimal(width) + " L:" + FormatOneDecimal(length) + ")";
+}
 
 double GallonsAtDepthInches(const TankValues& tank, double depthInches) {
   if (!(depthInches >= 0 && depthInches <= tank.height)) {

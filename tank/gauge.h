@@ -2,13 +2,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tank/description.h"  // TankValues
+#include "tank/tank_values.h"
 #include "tank/pitched.h"
 #include "text/error.h"
 
 namespace kelvane {
+
+// The deepest chart that is built: one row per inch of a tank over a mile
+// high would only exhaust memory.
+inline constexpr int MaxChartDepth = 100000;
+
+// Throws Error when a tank of this height (inches) is too high to chart.
+void CheckChartableHeight(double height);
+
+// The chart's label: the parenthesised text, then the three dimensions with
+// one decimal, "275 gal Vertical (H:42.5 W:26.5 L:65.0)".
+std::string ChartLabel(std::string_view parenText, double height, double width, double length);
 
 inline constexpr double LitresPerGallon = 3.785411784;  // exact, US gallon
 inline constexpr double CentimetresPerInch = 2.54;      // exact

@@ -4,7 +4,6 @@
 #include <numbers>
 #include <string>
 
-#include "tank/description.h"
 #include "tank/heads.h"
 #include "tank/volume.h"
 #include "text/chars.h"

@@ -6,20 +6,9 @@
 #include <string_view>
 
 #include "tank/pitched.h"  // SectionKind
+#include "tank/tank_values.h"
 
 namespace kelvane {
-
-struct TankValues;
-
-// Shape code of a tank: its place in the shape table, which is also its place
-// in the tank dialog's shape group (item index + 1). 0: no shape found.
-using TankShape = int;
-inline constexpr TankShape NoShape = 0;
-inline constexpr TankShape VerticalOval = 1;
-inline constexpr TankShape FlatOval = 2;
-inline constexpr TankShape RoundTank = 3;
-inline constexpr TankShape UprightTank = 4;
-inline constexpr TankShape BoxTank = 5;
 
 // One of the tank dialog's three dimension fields as a shape uses it: the
 // label it shows, or none when the field is hidden and takes the text of

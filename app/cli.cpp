@@ -82,7 +82,7 @@ double Amount(const std::string& text, const char* what, double low, double high
   const std::optional<double> value = ParseAmount(text);
   if (!value) {
     throw UsageError(std::string(what) + " '" + text + "' is not a number: it must be from " +
-                     MachineNumber(low, -1) + " to " + MachineNumber(high, -1) + " " + unit);
+                     MachineNumber(low, GeneralDigits) + " to " + MachineNumber(high, GeneralDigits) + " " + unit);
   }
   return *value;
 }
@@ -135,7 +135,7 @@ MachineTable GaugeTable(const ChartOptions& o, const std::vector<GaugeRow>& rows
   const std::string volume = o.metric ? "_l" : "_gal";
   MachineTable table;
   table.columns.push_back(o.metric ? "depth_cm" : "depth_in");
-  table.decimals.push_back(-1);
+  table.decimals.push_back(GeneralDigits);
   const auto add = [&table](std::string name, int decimals) {
     table.columns.push_back(std::move(name));
     table.decimals.push_back(decimals);
@@ -232,11 +232,16 @@ int RunChart(const ChartOptions& o, std::ostream& out) {
 
 // -- volume and depth ---------------------------------------------------------
 
+// The answers of volume and depth: CSV and the human form rounded as the
+// table says; JSON with every digit of each double, so that a script reads
+// back exactly the figures the tank's model gives.
 void WriteAnswers(const ChartOptions& o, const MachineTable& table, std::ostream& out) {
   if (o.csv) {
     WriteCsv(table, out);
   } else if (o.json) {
-    WriteJson(table, out);
+    MachineTable exact = table;
+    exact.decimals.assign(exact.columns.size(), RoundTrip);
+    WriteJson(exact, out);
   } else {
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
       out << (c ? "\t" : "") << table.columns[c];
@@ -256,7 +261,7 @@ int RunVolume(const ChartOptions& o, std::ostream& out) {
   const std::string unit = o.metric ? "_l" : "_gal";
   MachineTable table{{o.metric ? "depth_cm" : "depth_in", "actual" + unit, "nominal" + unit},
                      {},
-                     {-1, 2, 2}};
+                     {GeneralDigits, 2, 2}};
   const double height = tank.values.height * (o.metric ? CentimetresPerInch : 1);
   for (const std::string& text : o.amounts) {
     const double depth = Amount(text, "depth", 0, height, o.metric ? "cm" : "in");
@@ -271,13 +276,18 @@ int RunDepth(const ChartOptions& o, std::ostream& out) {
   const CheckedTank tank = CheckDescription(o.description);
   MachineTable table{{o.metric ? "volume_l" : "volume_gal", o.metric ? "depth_cm" : "depth_in"},
                      {},
-                     {-1, 2}};
-  const double full = FullGallons(tank.values) *
-                      (o.nominal ? NominalScale(tank.values, tank.nominal) : 1) *
-                      (o.metric ? LitresPerGallon : 1);
+                     {GeneralDigits, 2}};
+  // What the stick can read: from 0 to full for a level tank; a pitched one
+  // may hold oil at a reading of 0 and air at a reading of its height. Its
+  // range is named by the hundredths within it; a level tank's, as ever, by
+  // its full volume to the nearest hundredth.
+  const VolumeRange range = ReadableVolumes(tank.values, tank.nominal, o.nominal, o.metric);
+  const bool level = range.low == 0 && range.high == range.full;
+  const double low = level ? 0 : std::ceil(range.low * 100) / 100;
+  const double high = level ? std::round(range.high * 100) / 100
+                            : std::floor(range.high * 100) / 100;
   for (const std::string& text : o.amounts) {
-    const double volume =
-        Amount(text, "volume", 0, std::round(full * 100) / 100, o.metric ? "L" : "gal");
+    const double volume = Amount(text, "volume", low, high, o.metric ? "L" : "gal");
     table.rows.push_back(
         {volume, DepthForVolume(tank.values, tank.nominal, volume, o.nominal, o.metric)});
   }

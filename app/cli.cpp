@@ -332,7 +332,25 @@ const char* const Description =
     "Tank capacity charts, page files and printing from the command line.\n"
     "A tank DESCRIPTION is height, width and length in inches joined by x, then in\n"
     "parentheses the nominal capacity in whole gallons, 'gal' and a shape word:\n"
-    "\"42.5x26.5x65 (275 gal Vertical)\". A FILE of '-' is standard input or output.";
+    "\"42.5x26.5x65 (275 gal Vertical)\". A FILE of '-' is standard input or output.\n"
+    "Shape words: Vertical and Flat (an oval on its side), Round (a cylinder on its\n"
+    "side), and where the text has no capital V, F or R, Upright (a cylinder on its\n"
+    "end: its height, then its diameter as width and length) and Box:\n"
+    "  \"27x44x60 (275 gal Flat)\"  \"48x48x72 (550 gal Round)\"\n"
+    "  \"60x48x48 (450 gal Upright)\"  \"30x40x72 (375 gal Box)\"\n"
+    "Options follow the shape word, each after a comma. Heads stand beyond the\n"
+    "length, on a Round tank whose height and width are equal:\n"
+    "  hemi heads    half spheres      \"48x48x120 (1000 gal Round, hemi heads)\"\n"
+    "  2:1 heads     half ellipsoids   \"48x48x120 (1000 gal Round, 2:1 heads)\"\n"
+    "  f&d heads     flanged, dished   \"48x48x120 (1000 gal Round, f&d heads)\"\n"
+    "  cone heads A  cones A in long   \"48x48x120 (1000 gal Round, cone heads 12)\"\n"
+    "  dish heads A  dishes A in deep  \"48x48x120 (1000 gal Round, dish heads 6)\"\n"
+    "A tank on its side may lie pitched, its bottom rising away from one end:\n"
+    "  pitch P in/ft  P inches a foot, 0 to 3 (0.25 or 1/4), from the end that the\n"
+    "                 length is measured from; it needs\n"
+    "  stick X        where the stick stands, X inches along the length from there:\n"
+    "                 \"44x27x60 (275 gal Vertical, pitch 1/4 in/ft, stick 6)\"\n"
+    "The chart's depths are stick readings: a pitched tank may hold oil at 0.";
 
 void AddColumns(CLI::App& command, std::string& columns) {
   command.add_option("--columns", columns, "the gallon columns to show")

@@ -57,7 +57,7 @@ struct MachineTable {
 // The `decimals` of a number written with up to 15 significant digits.
 inline constexpr int GeneralDigits = -1;
 // The `decimals` of a number written in the shortest form that reads back as
-// the same double (std::to_chars without a precision): "78.33981323242188",
+// the same double (std::to_chars without a precision): "78.33581681678446",
 // "10.5", "1e+32". For the numbers a script checks (volume and depth --json).
 inline constexpr int RoundTrip = -2;
 

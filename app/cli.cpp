@@ -82,7 +82,8 @@ double Amount(const std::string& text, const char* what, double low, double high
   const std::optional<double> value = ParseAmount(text);
   if (!value) {
     throw UsageError(std::string(what) + " '" + text + "' is not a number: it must be from " +
-                     MachineNumber(low, GeneralDigits) + " to " + MachineNumber(high, GeneralDigits) + " " + unit);
+                     MachineNumber(low, GeneralDigits) + " to " +
+                     MachineNumber(high, GeneralDigits) + " " + unit);
   }
   return *value;
 }

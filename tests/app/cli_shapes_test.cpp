@@ -3,10 +3,8 @@
 // pitched tanks. The tool's plumbing is checked against the library called
 // here (and against closed forms for Upright and Box), not the last digits of
 // the heads' and the pitch's volumes, which are the library's own business.
-#include "app/cli.h"
-#include "tests/app/cli_run.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -20,8 +18,7 @@
 #include <regex>
 #include <sstream>
 
-#include <unistd.h>
-
+#include "app/cli.h"
 #include "app/cli_output.h"
 #include "app/cli_support.h"
 #include "metafile/emf_player.h"
@@ -32,6 +29,7 @@
 #include "tank/description.h"
 #include "tank/gauge.h"
 #include "tank/shape.h"
+#include "tests/app/cli_run.h"
 #include "tests/support/call_log_canvas.h"
 #include "tests/support/number_settings_guard.h"
 #include "text/chars.h"
@@ -243,8 +241,8 @@ TEST(CliShapes, SteppedChartsAreTheLibrarysWithEveryOption) {
         } else {
           const std::vector<std::string> lines = Lines(run.out);
           ASSERT_GE(lines.size(), 3u);
-          EXPECT_EQ(lines[0], ChartLabel(tank.values.paren, tank.values.height,
-                                         tank.values.width, tank.values.length));
+          EXPECT_EQ(lines[0], ChartLabel(tank.values.paren, tank.values.height, tank.values.width,
+                                         tank.values.length));
           for (std::size_t i = 3; i < lines.size(); ++i) {
             std::string fields;
             for (std::string cell : Split(lines[i], '\t')) {
@@ -292,7 +290,8 @@ TEST(CliShapes, VolumeGivesTheLibrarysDoubles) {
       ASSERT_EQ(rounded.status, 0) << rounded.err;
       const std::vector<std::string> lines = Lines(rounded.out);
       ASSERT_EQ(lines.size(), 1 + depths.size());
-      EXPECT_EQ(lines[0], metric ? "depth_cm,actual_l,nominal_l" : "depth_in,actual_gal,nominal_gal");
+      EXPECT_EQ(lines[0],
+                metric ? "depth_cm,actual_l,nominal_l" : "depth_in,actual_gal,nominal_gal");
       const CliRun text = Cli(args);
       ASSERT_EQ(text.status, 0) << text.err;
       ASSERT_EQ(Lines(text.out).size(), 1 + depths.size());
@@ -306,11 +305,12 @@ TEST(CliShapes, VolumeGivesTheLibrarysDoubles) {
         EXPECT_EQ(JsonNumber(objects[i], d), depth);
         EXPECT_EQ(JsonNumber(objects[i], "actual" + unit), row.actual) << objects[i];
         EXPECT_EQ(JsonNumber(objects[i], "nominal" + unit), row.nominal) << objects[i];
-        const std::string figures = MachineNumber(row.actual, 2) + "," + MachineNumber(row.nominal, 2);
+        const std::string figures =
+            MachineNumber(row.actual, 2) + "," + MachineNumber(row.nominal, 2);
         EXPECT_EQ(lines[1 + i], MachineNumber(depth, GeneralDigits) + "," + figures);
-        EXPECT_EQ(Lines(text.out)[1 + i],
-                  MachineNumber(depth, GeneralDigits) + "\t" + MachineNumber(row.actual, 2) + "\t" +
-                      MachineNumber(row.nominal, 2));
+        EXPECT_EQ(Lines(text.out)[1 + i], MachineNumber(depth, GeneralDigits) + "\t" +
+                                              MachineNumber(row.actual, 2) + "\t" +
+                                              MachineNumber(row.nominal, 2));
         // A level tank holds nothing at 0; a pitched one what its stick reads.
         if (depth == 0 && !metric) {
           EXPECT_EQ(row.actual, GallonsAtReading(tank.values, 0));
@@ -356,7 +356,8 @@ TEST(CliShapes, DepthGivesTheLibrarysDoubles) {
     const double volume = std::strtod(t.volume, nullptr);
     for (const bool nominal : {false, true}) {
       for (const bool metric : {false, true}) {
-        SCOPED_TRACE(std::string(nominal ? "nominal " : "actual ") + (metric ? "metric" : "inches"));
+        SCOPED_TRACE(std::string(nominal ? "nominal " : "actual ") +
+                     (metric ? "metric" : "inches"));
         std::vector<std::string> args = {"depth", t.description, t.volume};
         if (nominal) args.push_back("--nominal");
         if (metric) args.push_back("--metric");
@@ -373,7 +374,8 @@ TEST(CliShapes, DepthGivesTheLibrarysDoubles) {
         EXPECT_EQ(JsonNumber(objects[0], "depth_" + unit), expected) << objects[0];
         const CliRun rounded = Cli(csv);
         ASSERT_EQ(rounded.status, 0) << rounded.err;
-        EXPECT_EQ(Lines(rounded.out).at(1), std::string(t.volume) + "," + MachineNumber(expected, 2));
+        EXPECT_EQ(Lines(rounded.out).at(1),
+                  std::string(t.volume) + "," + MachineNumber(expected, 2));
         const CliRun text = Cli(args);
         ASSERT_EQ(text.status, 0) << text.err;
         EXPECT_EQ(Lines(text.out).at(1), std::string(t.volume) + "\t" + MachineNumber(expected, 2));
@@ -485,7 +487,8 @@ TEST(CliShapes, VolumeTakesReadingsFromZeroToTheHeight) {
   } refused[] = {
       {{"volume", tank, "44.5"},
        "kelvane3-cli: depth 44.5 in is out of range: it must be from 0 to 44 in\n"},
-      {{"volume", tank, "-1"}, "kelvane3-cli: depth -1 in is out of range: it must be from 0 to 44 in\n"},
+      {{"volume", tank, "-1"},
+       "kelvane3-cli: depth -1 in is out of range: it must be from 0 to 44 in\n"},
       {{"volume", tank, "112", "--metric"},
        "kelvane3-cli: depth 112 cm is out of range: it must be from 0 to 111.76 cm\n"},
       {{"volume", tank, "deep"},
@@ -585,8 +588,9 @@ TEST(CliShapes, PagesAndPrintTakeEveryShape) {
                            " for Fake printer written to " + file + "\n");
     const std::vector<std::string> first = PageTexts(pages.front());
     const TankValues& v = tank.values;
-    EXPECT_NE(std::find(first.begin(), first.end(), ChartLabel(v.paren, v.height, v.width, v.length)),
-              first.end());
+    EXPECT_NE(
+        std::find(first.begin(), first.end(), ChartLabel(v.paren, v.height, v.width, v.length)),
+        first.end());
     // The last page ends with the last whole inch and its nominal gallons.
     const TankChart chart = InchChart(v, tank.nominal);
     const std::vector<std::string> last = PageTexts(pages.back());
@@ -621,7 +625,8 @@ TEST(CliShapes, OldDescriptionsKeepTheirTextAndCsvWhileJsonIsExact) {
        "[\n {\"depth_in\": 11, \"actual_gal\": 57, \"nominal_gal\": 58, \"percent_full\": 21.2},\n"
        " {\"depth_in\": 22, \"actual_gal\": 134, \"nominal_gal\": 138, \"percent_full\": 50.0},\n"
        " {\"depth_in\": 33, \"actual_gal\": 211, \"nominal_gal\": 217, \"percent_full\": 78.8},\n"
-       " {\"depth_in\": 44, \"actual_gal\": 268, \"nominal_gal\": 275, \"percent_full\": 100.0}\n]\n"},
+       " {\"depth_in\": 44, \"actual_gal\": 268, \"nominal_gal\": 275, \"percent_full\": "
+       "100.0}\n]\n"},
       // Now every digit: they were 53.49 and 54.90.
       {{"volume", tank, "10.5", "--json"},
        "[\n {\"depth_in\": 10.5, \"actual_gal\": 53.493331102124806, \"nominal_gal\": "
@@ -640,12 +645,14 @@ TEST(CliShapes, OldDescriptionsKeepTheirTextAndCsvWhileJsonIsExact) {
   std::vector<std::string> objects = JsonRows(run.out);
   ASSERT_EQ(objects.size(), 2u);
   EXPECT_EQ(JsonNumber(objects[0], "actual_gal"), GallonsAtDepthInches(t.values, 10.5));
-  EXPECT_EQ(JsonNumber(objects[1], "nominal_gal"), RowAtDepth(t.values, t.nominal, 26.67, false).nominal);
+  EXPECT_EQ(JsonNumber(objects[1], "nominal_gal"),
+            RowAtDepth(t.values, t.nominal, 26.67, false).nominal);
   run = Cli({"depth", tank, "100", "--nominal", "--metric", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   objects = JsonRows(run.out);
   ASSERT_EQ(objects.size(), 1u);
-  EXPECT_EQ(JsonNumber(objects[0], "depth_cm"), DepthForVolume(t.values, t.nominal, 100, true, true));
+  EXPECT_EQ(JsonNumber(objects[0], "depth_cm"),
+            DepthForVolume(t.values, t.nominal, 100, true, true));
   // As many digits as the double needs, and no more.
   const double depth = DepthForVolume(t.values, t.nominal, 100, false, false);
   run = Cli({"depth", tank, "100", "--json"});
@@ -656,9 +663,10 @@ TEST(CliShapes, OldDescriptionsKeepTheirTextAndCsvWhileJsonIsExact) {
 // with a point whatever the locale and never a negative zero.
 TEST(MachineNumber, RoundTripReadsBackExactly) {
   const DecimalSeparatorGuard comma(',');
-  const double values[] = {0.1,      1.0 / 3,   78.33581681678446,  1e15,  1e32, 1e300,
-                           DBL_MAX, -DBL_MAX, DBL_MIN, std::numeric_limits<double>::denorm_min(),
-                           -4.9e-320, 12345.675, 17.156384053425427, 0.0};
+  const double values[] = {
+      0.1,       1.0 / 3,   78.33581681678446,  1e15,    1e32,
+      1e300,     DBL_MAX,   -DBL_MAX,           DBL_MIN, std::numeric_limits<double>::denorm_min(),
+      -4.9e-320, 12345.675, 17.156384053425427, 0.0};
   for (const double value : values) {
     SCOPED_TRACE(value);
     const std::string text = MachineNumber(value, RoundTrip);
@@ -692,8 +700,8 @@ TEST(CliShapes, HelpAndManPageDescribeEveryShapeWithWorkingExamples) {
         EXPECT_NE(text.find(shape.word), std::string::npos) << shape.word;
       }
     }
-    for (const char* option : {"hemi heads", "2:1 heads", "f&d heads", "cone heads", "dish heads",
-                               "pitch", "stick"}) {
+    for (const char* option :
+         {"hemi heads", "2:1 heads", "f&d heads", "cone heads", "dish heads", "pitch", "stick"}) {
       EXPECT_NE(text.find(std::string(", ") + option), std::string::npos) << option << " example";
     }
     const std::regex description("\"([0-9.]+x[0-9.]+x[0-9.]+ \\([^\"]*\\))\"");

@@ -3,8 +3,10 @@
 // pitched tanks. The tool's plumbing is checked against the library called
 // here (and against closed forms for Upright and Box), not the last digits of
 // the heads' and the pitch's volumes, which are the library's own business.
+#include "app/cli.h"
+#include "tests/app/cli_run.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -18,7 +20,8 @@
 #include <regex>
 #include <sstream>
 
-#include "app/cli.h"
+#include <unistd.h>
+
 #include "app/cli_output.h"
 #include "app/cli_support.h"
 #include "metafile/emf_player.h"
@@ -29,7 +32,6 @@
 #include "tank/description.h"
 #include "tank/gauge.h"
 #include "tank/shape.h"
-#include "tests/app/cli_run.h"
 #include "tests/support/call_log_canvas.h"
 #include "tests/support/number_settings_guard.h"
 #include "text/chars.h"

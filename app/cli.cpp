@@ -82,7 +82,8 @@ double Amount(const std::string& text, const char* what, double low, double high
   const std::optional<double> value = ParseAmount(text);
   if (!value) {
     throw UsageError(std::string(what) + " '" + text + "' is not a number: it must be from " +
-                     MachineNumber(low, -1) + " to " + MachineNumber(high, -1) + " " + unit);
+                     MachineNumber(low, GeneralDigits) + " to " +
+                     MachineNumber(high, GeneralDigits) + " " + unit);
   }
   return *value;
 }
@@ -135,7 +136,7 @@ MachineTable GaugeTable(const ChartOptions& o, const std::vector<GaugeRow>& rows
   const std::string volume = o.metric ? "_l" : "_gal";
   MachineTable table;
   table.columns.push_back(o.metric ? "depth_cm" : "depth_in");
-  table.decimals.push_back(-1);
+  table.decimals.push_back(GeneralDigits);
   const auto add = [&table](std::string name, int decimals) {
     table.columns.push_back(std::move(name));
     table.decimals.push_back(decimals);
@@ -232,11 +233,16 @@ int RunChart(const ChartOptions& o, std::ostream& out) {
 
 // -- volume and depth ---------------------------------------------------------
 
+// The answers of volume and depth: CSV and the human form rounded as the
+// table says; JSON with every digit of each double, so that a script reads
+// back exactly the figures the tank's model gives.
 void WriteAnswers(const ChartOptions& o, const MachineTable& table, std::ostream& out) {
   if (o.csv) {
     WriteCsv(table, out);
   } else if (o.json) {
-    WriteJson(table, out);
+    MachineTable exact = table;
+    exact.decimals.assign(exact.columns.size(), RoundTrip);
+    WriteJson(exact, out);
   } else {
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
       out << (c ? "\t" : "") << table.columns[c];
@@ -256,7 +262,7 @@ int RunVolume(const ChartOptions& o, std::ostream& out) {
   const std::string unit = o.metric ? "_l" : "_gal";
   MachineTable table{{o.metric ? "depth_cm" : "depth_in", "actual" + unit, "nominal" + unit},
                      {},
-                     {-1, 2, 2}};
+                     {GeneralDigits, 2, 2}};
   const double height = tank.values.height * (o.metric ? CentimetresPerInch : 1);
   for (const std::string& text : o.amounts) {
     const double depth = Amount(text, "depth", 0, height, o.metric ? "cm" : "in");
@@ -271,13 +277,18 @@ int RunDepth(const ChartOptions& o, std::ostream& out) {
   const CheckedTank tank = CheckDescription(o.description);
   MachineTable table{{o.metric ? "volume_l" : "volume_gal", o.metric ? "depth_cm" : "depth_in"},
                      {},
-                     {-1, 2}};
-  const double full = FullGallons(tank.values) *
-                      (o.nominal ? NominalScale(tank.values, tank.nominal) : 1) *
-                      (o.metric ? LitresPerGallon : 1);
+                     {GeneralDigits, 2}};
+  // What the stick can read: from 0 to full for a level tank; a pitched one
+  // may hold oil at a reading of 0 and air at a reading of its height. Its
+  // range is named by the hundredths within it; a level tank's, as ever, by
+  // its full volume to the nearest hundredth.
+  const VolumeRange range = ReadableVolumes(tank.values, tank.nominal, o.nominal, o.metric);
+  const bool level = range.low == 0 && range.high == range.full;
+  const double low = level ? 0 : std::ceil(range.low * 100) / 100;
+  const double high = level ? std::round(range.high * 100) / 100
+                            : std::floor(range.high * 100) / 100;
   for (const std::string& text : o.amounts) {
-    const double volume =
-        Amount(text, "volume", 0, std::round(full * 100) / 100, o.metric ? "L" : "gal");
+    const double volume = Amount(text, "volume", low, high, o.metric ? "L" : "gal");
     table.rows.push_back(
         {volume, DepthForVolume(tank.values, tank.nominal, volume, o.nominal, o.metric)});
   }
@@ -322,7 +333,25 @@ const char* const Description =
     "Tank capacity charts, page files and printing from the command line.\n"
     "A tank DESCRIPTION is height, width and length in inches joined by x, then in\n"
     "parentheses the nominal capacity in whole gallons, 'gal' and a shape word:\n"
-    "\"42.5x26.5x65 (275 gal Vertical)\". A FILE of '-' is standard input or output.";
+    "\"42.5x26.5x65 (275 gal Vertical)\". A FILE of '-' is standard input or output.\n"
+    "Shape words: Vertical and Flat (an oval on its side), Round (a cylinder on its\n"
+    "side), and where the text has no capital V, F or R, Upright (a cylinder on its\n"
+    "end: its height, then its diameter as width and length) and Box:\n"
+    "  \"27x44x60 (275 gal Flat)\"  \"48x48x72 (550 gal Round)\"\n"
+    "  \"60x48x48 (450 gal Upright)\"  \"30x40x72 (375 gal Box)\"\n"
+    "Options follow the shape word, each after a comma. Heads stand beyond the\n"
+    "length, on a Round tank whose height and width are equal:\n"
+    "  hemi heads    half spheres      \"48x48x120 (1000 gal Round, hemi heads)\"\n"
+    "  2:1 heads     half ellipsoids   \"48x48x120 (1000 gal Round, 2:1 heads)\"\n"
+    "  f&d heads     flanged, dished   \"48x48x120 (1000 gal Round, f&d heads)\"\n"
+    "  cone heads A  cones A in long   \"48x48x120 (1000 gal Round, cone heads 12)\"\n"
+    "  dish heads A  dishes A in deep  \"48x48x120 (1000 gal Round, dish heads 6)\"\n"
+    "A tank on its side may lie pitched, its bottom rising away from one end:\n"
+    "  pitch P in/ft  P inches a foot, 0 to 3 (0.25 or 1/4), from the end that the\n"
+    "                 length is measured from; it needs\n"
+    "  stick X        where the stick stands, X inches along the length from there:\n"
+    "                 \"44x27x60 (275 gal Vertical, pitch 1/4 in/ft, stick 6)\"\n"
+    "The chart's depths are stick readings: a pitched tank may hold oil at 0.";
 
 void AddColumns(CLI::App& command, std::string& columns) {
   command.add_option("--columns", columns, "the gallon columns to show")

@@ -81,9 +81,10 @@ void WritePng(const QImage& image, const std::string& path) {
 
 std::string MachineNumber(double value, int decimals) {
   // to_chars never looks at the locale: the point is always a point.
-  std::string number = decimals < 0 ? ToChars(value, std::chars_format::general, 15)
-                                    : ToChars(value, std::chars_format::fixed, decimals);
-  if (decimals < 0 && std::isfinite(value)) {
+  std::string number = decimals == RoundTrip ? ToChars(value)
+                       : decimals < 0        ? ToChars(value, std::chars_format::general, 15)
+                                             : ToChars(value, std::chars_format::fixed, decimals);
+  if (decimals == GeneralDigits && std::isfinite(value)) {
     // Next to the largest doubles, 15 digits round up past them
     // (1.79769313486232e+308): the shortest exact form is a number a reader takes.
     double back = 0;

@@ -49,14 +49,24 @@ void WritePng(const QImage& image, const std::string& path);
 struct MachineTable {
   std::vector<std::string> columns;
   std::vector<std::vector<double>> rows;
-  std::vector<int> decimals;  // per column; -1 for the shortest exact form (15 digits)
+  // Per column: fixed decimals, GeneralDigits (up to 15 significant digits) or
+  // RoundTrip (every digit the double needs, as MachineNumber says).
+  std::vector<int> decimals;
 };
+
+// The `decimals` of a number written with up to 15 significant digits.
+inline constexpr int GeneralDigits = -1;
+// The `decimals` of a number written in the shortest form that reads back as
+// the same double (std::to_chars without a precision): "78.33581681678446",
+// "10.5", "1e+32". For the numbers a script checks (volume and depth --json).
+inline constexpr int RoundTrip = -2;
 
 void WriteCsv(const MachineTable& table, std::ostream& out);
 void WriteJson(const MachineTable& table, std::ostream& out);
 
-// A number with a point: `decimals` fixed decimals, or for -1 the general
-// form with up to 15 significant digits and no trailing zeros.
+// A number with a point: `decimals` fixed decimals; for GeneralDigits (-1)
+// the general form with up to 15 significant digits and no trailing zeros; for
+// RoundTrip (-2) the shortest form that reads back exactly. Never "-0".
 std::string MachineNumber(double value, int decimals);
 
 }  // namespace kelvane

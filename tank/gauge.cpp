@@ -200,8 +200,11 @@ double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume
     if (range.low == 0 && range.high == range.full) {
       throw RangeError(what + "the tank holds " + Volume(range.full) + symbol + " when full");
     }
-    throw RangeError(what + "the stick reads from " + Volume(range.low) + symbol + " (at 0 " +
-                     unit.lengthSymbol + ") to " + Volume(range.high) + symbol + " (at " +
+    // Hundredths within the range, so that both figures named are readable.
+    const double low = std::ceil(range.low * 100) / 100;
+    const double high = std::floor(range.high * 100) / 100;
+    throw RangeError(what + "the stick reads from " + Volume(low) + symbol + " (at 0 " +
+                     unit.lengthSymbol + ") to " + Volume(high) + symbol + " (at " +
                      Limit(tank.height * unit.perInch) + " " + unit.lengthSymbol + ")");
   }
   if (volume == range.low) return 0;

@@ -281,8 +281,8 @@ QImage UprightTank() {
   QImage image = NewPicture(200, 146);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  const double cx = 100, rx = 38, ry = 11;
-  const double topY = 22, bottomY = 132;
+  const double cx = 96, rx = 52, ry = 14;
+  const double topY = 22, bottomY = 126;
   const auto arc = [&](double y, double from, double to) {
     QPolygonF line;
     const int steps = 48;
@@ -317,8 +317,8 @@ QImage UprightTank() {
   p.setPen(Pen(Ink, OutlineWidth));
   p.setBrush(FaceFill);
   p.drawEllipse(QPointF(cx, topY), rx, ry);
-  DrawBung(p, QPointF(cx - 12, topY + 2), 9, 8);
-  DrawBung(p, QPointF(cx + 14, topY - 1), 7, 6);
+  DrawBung(p, QPointF(cx - 16, topY + 3), 9, 8);
+  DrawBung(p, QPointF(cx + 20, topY - 1), 7, 6);
 
   // An outlet valve near the foot, on the right.
   p.setPen(Pen(Ink, DetailWidth + 0.4));

@@ -195,8 +195,7 @@ void TDefineTankDlg::CreateControls() {
     if (shape.caption != nullptr) captions << QString::fromUtf8(shape.caption);
   }
   RadioGroup1->SetItems(captions);
-  RadioGroup1->resize(RadioGroup1->width(),
-                      RadioGroup1->GrownHeight(RadioGroup1->height(), DesignedShapes));
+  RadioGroup1->GrowForItems(DesignedShapes);
   RadioGroup1->SetOnChange([this] { SetLabels(RadioGroup1); });
 
   setTabOrder(Edit1, Edit2);
@@ -231,7 +230,7 @@ void TDefineTankDlg::CreateControls() {
   // the pitch and the stick.
   HeadsBox = new QComboBox(page);
   for (const EndsChoice& choice : EndsChoices) HeadsBox->addItem(QString::fromUtf8(choice.caption));
-  layout_.Place(*HeadsBox, 312, 320, 257, 31);
+  layout_.Place(*HeadsBox, 320, 320, 249, 31);
   HeadLengthEdit = new QLineEdit(page);
   layout_.Place(*HeadLengthEdit, 448, 368, 121, 31);
   PitchEdit = new QLineEdit(page);
@@ -287,10 +286,10 @@ void TDefineTankDlg::PlaceDimensionLabels() {
 // The option labels start where the new block of labels does, clear of the
 // pictures, and end before their fields.
 void TDefineTankDlg::PlaceOptionLabels() {
-  layout_.PlaceLabelBefore(*HeadsLabel, 264, 324, *HeadsBox);
-  layout_.PlaceLabelBefore(*HeadLengthLabel, 264, 372, *HeadLengthEdit);
-  layout_.PlaceLabelBefore(*PitchLabel, 264, 420, *PitchEdit);
-  layout_.PlaceLabelBefore(*StickLabel, 264, 468, *StickEdit);
+  layout_.PlaceLabelBefore(*HeadsLabel, 272, 324, *HeadsBox);
+  layout_.PlaceLabelBefore(*HeadLengthLabel, 272, 372, *HeadLengthEdit);
+  layout_.PlaceLabelBefore(*PitchLabel, 272, 420, *PitchEdit);
+  layout_.PlaceLabelBefore(*StickLabel, 272, 468, *StickEdit);
 }
 
 // Decoded when the dialog first paints them (or they are asked for), not
@@ -315,7 +314,7 @@ void TDefineTankDlg::ShowOptionStates() {
   if (HeadLengthLabel->text() != caption) {
     HeadLengthLabel->setText(caption);
     HeadLengthEdit->setAccessibleName(caption);
-    layout_.PlaceLabelBefore(*HeadLengthLabel, 264, 372, *HeadLengthEdit);
+    layout_.PlaceLabelBefore(*HeadLengthLabel, 272, 372, *HeadLengthEdit);
   }
   HeadLengthLabel->setEnabled(given);
   HeadLengthEdit->setEnabled(given);

@@ -157,6 +157,11 @@ int RadioGroup::GrownHeight(int height, int fewer) const {
   return height + (Count() - fewer) * (available / fewer);
 }
 
+void RadioGroup::GrowForItems(int fewer) {
+  resize(width(), GrownHeight(height(), fewer));
+  ArrangeButtons();
+}
+
 // The buttons share the height below the caption evenly, one column across
 // the group's width.
 void RadioGroup::ArrangeButtons() {

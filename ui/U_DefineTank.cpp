@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/U_DefineTank.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -230,7 +231,10 @@ void TDefineTankDlg::CreateControls() {
   // the pitch and the stick.
   HeadsBox = new QComboBox(page);
   for (const EndsChoice& choice : EndsChoices) HeadsBox->addItem(QString::fromUtf8(choice.caption));
-  layout_.Place(*HeadsBox, 320, 320, 249, 31);
+  layout_.Place(*HeadsBox, 312, 320, 257, 31);
+  // Wide enough for its longest choice in the font it has: it ends with the
+  // fields where that fits, and runs on to the right where it does not.
+  HeadsBox->resize(std::max(HeadsBox->width(), HeadsBox->sizeHint().width()), HeadsBox->height());
   HeadLengthEdit = new QLineEdit(page);
   layout_.Place(*HeadLengthEdit, 448, 368, 121, 31);
   PitchEdit = new QLineEdit(page);
@@ -286,10 +290,10 @@ void TDefineTankDlg::PlaceDimensionLabels() {
 // The option labels start where the new block of labels does, clear of the
 // pictures, and end before their fields.
 void TDefineTankDlg::PlaceOptionLabels() {
-  layout_.PlaceLabelBefore(*HeadsLabel, 272, 324, *HeadsBox);
-  layout_.PlaceLabelBefore(*HeadLengthLabel, 272, 372, *HeadLengthEdit);
-  layout_.PlaceLabelBefore(*PitchLabel, 272, 420, *PitchEdit);
-  layout_.PlaceLabelBefore(*StickLabel, 272, 468, *StickEdit);
+  layout_.PlaceLabelBefore(*HeadsLabel, 262, 324, *HeadsBox);
+  layout_.PlaceLabelBefore(*HeadLengthLabel, 262, 372, *HeadLengthEdit);
+  layout_.PlaceLabelBefore(*PitchLabel, 262, 420, *PitchEdit);
+  layout_.PlaceLabelBefore(*StickLabel, 262, 468, *StickEdit);
 }
 
 // Decoded when the dialog first paints them (or they are asked for), not
@@ -314,7 +318,7 @@ void TDefineTankDlg::ShowOptionStates() {
   if (HeadLengthLabel->text() != caption) {
     HeadLengthLabel->setText(caption);
     HeadLengthEdit->setAccessibleName(caption);
-    layout_.PlaceLabelBefore(*HeadLengthLabel, 272, 372, *HeadLengthEdit);
+    layout_.PlaceLabelBefore(*HeadLengthLabel, 262, 372, *HeadLengthEdit);
   }
   HeadLengthLabel->setEnabled(given);
   HeadLengthEdit->setEnabled(given);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/U_DefineTank.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,7 +154,6 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
       {"CancelBtn", dialog.CancelBtn, layout.Rect(312, 528, 75, 25)},
       {"Image4", dialog.Image4, layout.Rect(168, 328, 89, 65)},
       {"Image5", dialog.Image5, layout.Rect(168, 401, 89, 65)},
-      {"HeadsBox", dialog.HeadsBox, layout.Rect(320, 320, 249, 31)},
       {"HeadLengthEdit", dialog.HeadLengthEdit, layout.Rect(448, 368, 121, 31)},
       {"PitchEdit", dialog.PitchEdit, layout.Rect(448, 416, 121, 31)},
       {"StickEdit", dialog.StickEdit, layout.Rect(448, 464, 121, 31)},
@@ -196,6 +196,11 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
             designed.Button(1)->geometry().top() - designed.Button(0)->geometry().top());
   EXPECT_LE(last.bottom(), dialog.RadioGroup1->height());
   EXPECT_LT(dialog.RadioGroup1->geometry().bottom(), dialog.OKButton->y());
+  // The ends box from its design corner, wide enough for its longest choice.
+  const QRect heads = layout.Rect(312, 320, 257, 31);
+  EXPECT_EQ(dialog.HeadsBox->geometry().topLeft(), heads.topLeft());
+  EXPECT_EQ(dialog.HeadsBox->height(), heads.height());
+  EXPECT_EQ(dialog.HeadsBox->width(), std::max(heads.width(), dialog.HeadsBox->sizeHint().width()));
   // Each new option label names its field, before it and clear of it.
   const struct { QLabel* label; QWidget* field; const char* text; } options[] = {
       {dialog.HeadsLabel, dialog.HeadsBox, "Ends"},

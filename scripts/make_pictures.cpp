@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Draws the three designed tank pictures and writes them as JPEG files:
+// Draws the designed tank pictures and writes them as JPEG files:
 //   tank_vertical.jpg  an oval tank standing upright on four legs
 //   tank_flat.jpg      the same kind of tank lying on its side, on four legs
 //   tank_round.jpg     a horizontal cylinder seen from one end, on two saddles
+//   tank_upright.jpg   a vertical cylinder standing on its flat bottom
+//   tank_box.jpg       a rectangular tank on two skids
+//   tank_round_heads.jpg  a horizontal cylinder with dished heads, seen from
+//                      the side, on two saddles
 // and the program's icon: an upright oval tank, part full of oil, with a
 // dipstick scale, as kelvane3.svg, kelvane3.png (256 × 256) and a PNG drawn for
 // each smaller size, kelvane3-16.png to kelvane3-128.png.
@@ -270,6 +274,177 @@ QImage RoundTank() {
   return image;
 }
 
+// A vertical cylinder standing on its flat bottom, seen a little from above:
+// the top an ellipse, the bottom's front half an arc, a girth seam half way
+// up, a bung and a vent on the top and an outlet near the foot.
+QImage UprightTank() {
+  QImage image = NewPicture(200, 146);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double cx = 96, rx = 52, ry = 14;
+  const double topY = 22, bottomY = 126;
+  const auto arc = [&](double y, double from, double to) {
+    QPolygonF line;
+    const int steps = 48;
+    for (int i = 0; i <= steps; ++i) {
+      const double a = from + (to - from) * i / steps;
+      line << QPointF(cx + rx * std::cos(a), y + ry * std::sin(a));
+    }
+    return line;
+  };
+  const double pi = std::numbers::pi;
+
+  // The ground it stands on: a flat shadow under the foot.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(232, 234, 236));
+  p.drawEllipse(QPointF(cx + 6, bottomY + 2), rx + 14, ry + 3);
+
+  // The shell: the front half of the bottom, the sides, the back of the top.
+  QPolygonF shell = arc(bottomY, 0, pi);
+  for (const QPointF& q : arc(topY, pi, 2 * pi)) shell << q;
+  p.setPen(Pen(Ink, OutlineWidth));
+  p.setBrush(BodyFill);
+  p.drawPolygon(shell);
+
+  // A girth seam half way up, and a lighter band for the shine.
+  p.setPen(Pen(Ink, DetailWidth));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(arc((topY + bottomY) / 2, 0, pi));
+  p.setPen(Pen(QColor(246, 248, 250), 5));
+  p.drawLine(QPointF(cx - rx * 0.55, topY + ry + 6), QPointF(cx - rx * 0.55, bottomY - 4));
+
+  // The top.
+  p.setPen(Pen(Ink, OutlineWidth));
+  p.setBrush(FaceFill);
+  p.drawEllipse(QPointF(cx, topY), rx, ry);
+  DrawBung(p, QPointF(cx - 16, topY + 3), 9, 8);
+  DrawBung(p, QPointF(cx + 20, topY - 1), 7, 6);
+
+  // An outlet valve near the foot, on the right.
+  p.setPen(Pen(Ink, DetailWidth + 0.4));
+  p.setBrush(FaceFill);
+  const double outletY = bottomY - 12;
+  p.drawRect(QRectF(cx + rx - 1, outletY - 3, 12, 6));
+  p.drawRect(QRectF(cx + rx + 11, outletY - 6, 6, 12));
+  return image;
+}
+
+// A rectangular tank: the end a rectangle, the body running back behind it,
+// on two skids.
+QImage BoxTank() {
+  QImage image = NewPicture(200, 146);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF depth(76, -30);
+  const QRectF end(22, 48, 70, 76);
+  const double groundY = 140;
+  Face front;
+  front.outline = {end.topLeft(), end.topRight(), end.bottomRight(), end.bottomLeft()};
+  front.normals = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+
+  // The skids: the back one, then (after the body) the front one.
+  const auto skid = [&](double at) {
+    const QPointF shift = at * depth;
+    QPolygonF rail;
+    rail << end.bottomLeft() + shift + QPointF(-4, 0) << end.bottomRight() + shift + QPointF(4, 0)
+         << QPointF(end.right() + 4, groundY) + shift << QPointF(end.left() - 4, groundY) + shift;
+    p.setPen(Pen(Ink, DetailWidth + 0.4));
+    p.setBrush(BodyFill);
+    p.drawPolygon(rail);
+  };
+  skid(0.88);
+  DrawBody(p, front, depth, {1, 2});
+  // Stiffening ribs round the body, a third and two thirds along.
+  p.setPen(Pen(Ink, DetailWidth));
+  for (double at : {1.0 / 3, 2.0 / 3}) {
+    p.drawLine(end.topLeft() + at * depth, end.topRight() + at * depth);
+    p.drawLine(end.topRight() + at * depth, end.bottomRight() + at * depth);
+  }
+  skid(0.08);
+  p.setPen(Pen(Ink, OutlineWidth));
+  p.setBrush(FaceFill);
+  p.drawRect(end);
+  // A gauge on the end and a bung and vent on the top.
+  p.setPen(Pen(Ink, DetailWidth));
+  p.drawEllipse(QPointF(end.center().x(), end.top() + 20), 7, 7);
+  p.drawLine(QPointF(end.center().x(), end.top() + 20), QPointF(end.center().x() + 4, end.top() + 16));
+  DrawBung(p, end.topLeft() + QPointF(end.width() / 2, 1) + 0.4 * depth, 9, 8);
+  DrawBung(p, end.topLeft() + QPointF(end.width() / 2, 1) + 0.75 * depth, 7, 6);
+  return image;
+}
+
+// A horizontal cylinder with dished heads, seen from the side: the shell a
+// band, each head a shallow half ellipse beyond its weld seam, on two saddles.
+QImage RoundHeadsTank() {
+  QImage image = NewPicture(200, 146);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double radius = 42, cy = 74, left = 40, right = 160, head = 24;
+  const double groundY = 138;
+  const double pi = std::numbers::pi;
+
+  // The saddles behind the shell.
+  for (double x : {left + 22, right - 22}) {
+    QPainterPath block;
+    block.addRect(QRectF(x - 16, cy + radius * 0.55, 32, groundY - cy - radius * 0.55));
+    QPainterPath shell;
+    shell.addRect(QRectF(left, cy - radius, right - left, 2 * radius));
+    p.setPen(Pen(Ink, DetailWidth + 0.4));
+    p.setBrush(BodyFill);
+    p.drawPath(block.subtracted(shell));
+    p.setBrush(Ink);
+    p.drawRect(QRectF(x - 20, groundY - 3, 40, 3));
+  }
+
+  // The outline: shell and heads in one.
+  QPolygonF outline;
+  const int steps = 48;
+  for (int i = 0; i <= steps; ++i) {  // right head, top to bottom
+    const double a = -pi / 2 + pi * i / steps;
+    outline << QPointF(right + head * std::cos(a), cy + radius * std::sin(a));
+  }
+  for (int i = 0; i <= steps; ++i) {  // left head, bottom to top
+    const double a = pi / 2 + pi * i / steps;
+    outline << QPointF(left + head * std::cos(a), cy + radius * std::sin(a));
+  }
+  p.setPen(Pen(Ink, OutlineWidth));
+  p.setBrush(BodyFill);
+  p.drawPolygon(outline);
+
+  // The heads lighter than the shell, beyond the weld seams.
+  p.setPen(Pen(Ink, DetailWidth));
+  p.setBrush(FaceFill);
+  for (double side : {-1.0, 1.0}) {
+    const double x = side < 0 ? left : right;
+    QPolygonF cap;
+    for (int i = 0; i <= steps; ++i) {
+      const double a = -pi / 2 + pi * i / steps;
+      cap << QPointF(x + side * (head - 1.5) * std::cos(a), cy + (radius - 1.5) * std::sin(a));
+    }
+    p.drawPolygon(cap);
+  }
+  // The knuckle of each head: a fainter line inside its edge.
+  p.setPen(Pen(Ink, 0.9, Qt::DashLine));
+  p.setBrush(Qt::NoBrush);
+  for (double side : {-1.0, 1.0}) {
+    const double x = side < 0 ? left : right;
+    QPolygonF knuckle;
+    for (int i = 4; i <= steps - 4; ++i) {
+      const double a = -pi / 2 + pi * i / steps;
+      knuckle << QPointF(x + side * head * 0.55 * std::cos(a), cy + radius * 0.82 * std::sin(a));
+    }
+    p.drawPolyline(knuckle);
+  }
+  // A girth seam half way along, a shine along the top, a bung and a vent.
+  p.setPen(Pen(Ink, DetailWidth));
+  p.drawLine(QPointF((left + right) / 2, cy - radius), QPointF((left + right) / 2, cy + radius));
+  p.setPen(Pen(QColor(246, 248, 250), 5));
+  p.drawLine(QPointF(left + 6, cy - radius * 0.55), QPointF(right - 6, cy - radius * 0.55));
+  DrawBung(p, QPointF((left + right) / 2 - 22, cy - radius + 1), 9, 8);
+  DrawBung(p, QPointF((left + right) / 2 + 26, cy - radius + 1), 7, 6);
+  return image;
+}
+
 // The icon: an upright oval tank, part full of oil, with a dipstick scale, on
 // a rounded tile. Each size is laid out on its own pixel grid rather than
 // scaled from the largest: the outline, the oil's top, the legs and the ticks
@@ -411,6 +586,9 @@ int main(int argc, char** argv) {
   const bool ok = Save(VerticalTank(), folder, "tank_vertical.jpg") &&
                   Save(FlatTank(), folder, "tank_flat.jpg") &&
                   Save(RoundTank(), folder, "tank_round.jpg") &&
+                  Save(UprightTank(), folder, "tank_upright.jpg") &&
+                  Save(BoxTank(), folder, "tank_box.jpg") &&
+                  Save(RoundHeadsTank(), folder, "tank_round_heads.jpg") &&
                   SaveIcon(QString::fromLocal8Bit(argv[2]));
   return ok ? 0 : 1;
 }

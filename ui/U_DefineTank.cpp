@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/U_DefineTank.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +17,9 @@
 #include <QVBoxLayout>
 
 #include "tank/description.h"
+#include "text/chars.h"
 #include "text/convert.h"
+#include "text/error.h"
 #include "ui/color_panel.h"
 #include "ui/picture_box.h"
 #include "ui/pictures.h"
@@ -29,7 +35,85 @@ namespace {
 constexpr int DesignLeft = 812;
 constexpr int DesignTop = 249;
 constexpr int DesignOuterWidth = 643;
-constexpr int DesignOuterHeight = 475;
+// 475 before the options came; OK and Cancel moved down by as much, below the
+// shape group that grew to hold Upright and Box.
+constexpr int DesignOuterHeight = 635;
+constexpr int ButtonsTop = 528;  // 368 before
+
+// The shape group's designed height for the first three shapes; the further
+// shapes lie below them at the same pitch.
+constexpr int ShapeGroupHeight = 249;
+constexpr int DesignedShapes = 3;
+
+// The ends of a round tank, in the order of HeadsBox: the choice, its head
+// kind, and the caption of the number it takes (none for a head whose length
+// follows from the diameter).
+struct EndsChoice {
+  const char* caption;
+  HeadKind kind;
+  const char* given;
+};
+constexpr EndsChoice EndsChoices[] = {
+    {"Flat ends", HeadKind::Flat, nullptr},
+    {"Hemispherical heads", HeadKind::Hemispherical, nullptr},
+    {"2:1 ellipsoidal heads", HeadKind::Ellipsoidal, nullptr},
+    {"F&D (torispherical) heads", HeadKind::Torispherical, nullptr},
+    {"Cone heads", HeadKind::Conical, "Cone length (in)"},
+    {"Dished heads", HeadKind::Dished, "Dish depth (in)"},
+};
+const char* const HeadLengthCaption = "Head length (in)";  // while it takes none
+const char* const PitchCaption = "Pitch (in/ft)";
+const char* const StickCaption = "Stick (in)";
+
+const EndsChoice& EndsOf(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(EndsChoices))) return EndsChoices[0];
+  return EndsChoices[index];
+}
+
+// The option's words before its number, as the description grammar writes
+// them: "cone heads", "hemi heads".
+std::string HeadWords(HeadKind kind) {
+  TankOptions options;
+  options.heads = kind;
+  options.headGiven = 1;
+  const std::vector<std::string> texts = OptionTexts(options);
+  if (texts.empty()) return {};
+  const std::string& text = texts.front();
+  return text.substr(0, text.rfind(" heads") + 6);
+}
+
+std::string Trimmed(const QLineEdit& edit) { return edit.text().trimmed().toStdString(); }
+
+// The number of an option as the parenthesised text writes it: the word at
+// `at` of the option whose first word is `first`; empty when it is not there.
+std::string WrittenNumber(std::string_view paren, std::string_view first, std::size_t at) {
+  std::size_t comma = paren.find(',');
+  while (comma != std::string_view::npos) {
+    const std::size_t next = paren.find(',', comma + 1);
+    const std::string_view option =
+        paren.substr(comma + 1, next == std::string_view::npos ? std::string_view::npos
+                                                               : next - comma - 1);
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < option.size()) {
+      while (i < option.size() && static_cast<unsigned char>(option[i]) <= ' ') ++i;
+      std::size_t end = i;
+      while (end < option.size() && static_cast<unsigned char>(option[end]) > ' ') ++end;
+      if (end > i) words.push_back(option.substr(i, end - i));
+      i = end;
+    }
+    if (words.size() > at && words[0] == first) return std::string(words[at]);
+    comma = next;
+  }
+  return {};
+}
+
+// An option's number for its field: as written, else in its shortest form.
+QString NumberText(std::string_view paren, std::string_view first, std::size_t at, double value) {
+  std::string text = WrittenNumber(paren, first, at);
+  if (text.empty()) text = ToChars(value, std::chars_format::general, 15);
+  return QString::fromStdString(text);
+}
 
 QLabel* NewAutoSizeLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -86,9 +170,9 @@ void TDefineTankDlg::CreateControls() {
   layout_.Place(*Edit4, 448, 268, 121, 31);
 
   OKButton = new QPushButton("OK", page);
-  layout_.Place(*OKButton, 128, 368, 75, 25);
+  layout_.Place(*OKButton, 128, ButtonsTop, 75, 25);
   CancelBtn = new QPushButton("Cancel", page);
-  layout_.Place(*CancelBtn, 312, 368, 75, 25);
+  layout_.Place(*CancelBtn, 312, ButtonsTop, 75, 25);
   for (QPushButton* button : {OKButton, CancelBtn}) {
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -103,9 +187,16 @@ void TDefineTankDlg::CreateControls() {
     CloseOnModalResult();
   });
 
+  // One choice for each shape of the table, in code order. The first three
+  // keep their designed places; the group grows downward for the others.
   RadioGroup1 = new RadioGroup("Shape", page);
-  layout_.Place(*RadioGroup1, 16, 80, 153, 249);
-  RadioGroup1->SetItems({"Oval Vertical", "Oval Flat", "Round"});
+  layout_.Place(*RadioGroup1, 16, 80, 153, ShapeGroupHeight);
+  QStringList captions;
+  for (const ShapeType& shape : Shapes()) {
+    if (shape.caption != nullptr) captions << QString::fromUtf8(shape.caption);
+  }
+  RadioGroup1->SetItems(captions);
+  RadioGroup1->GrowForItems(DesignedShapes);
   RadioGroup1->SetOnChange([this] { SetLabels(RadioGroup1); });
 
   setTabOrder(Edit1, Edit2);
@@ -121,6 +212,10 @@ void TDefineTankDlg::CreateControls() {
   layout_.Place(*Image2, 168, 184, 89, 65);
   Image3 = new PictureBox(PictureMode::ScaleToFit, page);
   layout_.Place(*Image3, 168, 264, 81, 57);
+  Image4 = new PictureBox(PictureMode::ScaleToFit, page);
+  layout_.Place(*Image4, 168, 328, 89, 65);
+  Image5 = new PictureBox(PictureMode::ScaleToFit, page);
+  layout_.Place(*Image5, 168, 401, 89, 65);
   ShowDesignedPictures();
 
   Label1 = new QLabel("Height", page);
@@ -130,6 +225,43 @@ void TDefineTankDlg::CreateControls() {
   Label4 = new QLabel("Nominal Capacity", page);
   Label4->setWordWrap(true);
   layout_.PlaceWrappedLabel(*Label4, 360, 256, 81, 49);
+
+  // The options, below the fields and after every other control in the tab
+  // order: the ends of a round tank with a cone's length or a dish's depth,
+  // the pitch and the stick.
+  HeadsBox = new QComboBox(page);
+  for (const EndsChoice& choice : EndsChoices) HeadsBox->addItem(QString::fromUtf8(choice.caption));
+  layout_.Place(*HeadsBox, 312, 320, 257, 31);
+  // Wide enough for its longest choice in the font it has: it ends with the
+  // fields where that fits, and runs on to the right where it does not.
+  HeadsBox->resize(std::max(HeadsBox->width(), HeadsBox->sizeHint().width()), HeadsBox->height());
+  HeadLengthEdit = new QLineEdit(page);
+  layout_.Place(*HeadLengthEdit, 448, 368, 121, 31);
+  PitchEdit = new QLineEdit(page);
+  layout_.Place(*PitchEdit, 448, 416, 121, 31);
+  PitchEdit->setToolTip("Inches of rise per foot of length, as 1/4 or 0.25; empty for a level tank");
+  StickEdit = new QLineEdit(page);
+  layout_.Place(*StickEdit, 448, 464, 121, 31);
+  StickEdit->setToolTip("Where the stick goes in: inches along the length from the end it is "
+                        "measured from");
+  HeadsLabel = new QLabel("Ends", page);
+  HeadLengthLabel = new QLabel(HeadLengthCaption, page);
+  PitchLabel = new QLabel(PitchCaption, page);
+  StickLabel = new QLabel(StickCaption, page);
+  const std::pair<QLabel*, QWidget*> buddies[] = {{HeadsLabel, HeadsBox},
+                                                  {HeadLengthLabel, HeadLengthEdit},
+                                                  {PitchLabel, PitchEdit},
+                                                  {StickLabel, StickEdit}};
+  for (const auto& [label, field] : buddies) {
+    label->setBuddy(field);
+    field->setAccessibleName(label->text());
+  }
+  setTabOrder(HeadsBox, HeadLengthEdit);
+  setTabOrder(HeadLengthEdit, PitchEdit);
+  setTabOrder(PitchEdit, StickEdit);
+  connect(HeadsBox, &QComboBox::currentIndexChanged, this, [this] { ShowOptionStates(); });
+  PlaceOptionLabels();
+  ShowOptionStates();
 
   // The page holds every control with the designed margin below and to the
   // right of them; a smaller window scrolls it.
@@ -155,12 +287,90 @@ void TDefineTankDlg::PlaceDimensionLabels() {
   layout_.PlaceLabelBefore(*Label3, 376, 208, *Edit3);
 }
 
+// The option labels start where the new block of labels does, clear of the
+// pictures, and end before their fields.
+void TDefineTankDlg::PlaceOptionLabels() {
+  layout_.PlaceLabelBefore(*HeadsLabel, 262, 324, *HeadsBox);
+  layout_.PlaceLabelBefore(*HeadLengthLabel, 262, 372, *HeadLengthEdit);
+  layout_.PlaceLabelBefore(*PitchLabel, 262, 420, *PitchEdit);
+  layout_.PlaceLabelBefore(*StickLabel, 262, 468, *StickEdit);
+}
+
 // Decoded when the dialog first paints them (or they are asked for), not
-// while the hidden dialog is built at start-up.
+// while the hidden dialog is built at start-up. Each shape's drawing, as the
+// table names it, beside its choice.
 void TDefineTankDlg::ShowDesignedPictures() {
-  Image1->SetPictureSource([] { return DesignedPicture(VerticalOval); });
-  Image2->SetPictureSource([] { return DesignedPicture(FlatOval); });
-  Image3->SetPictureSource([] { return DesignedPicture(RoundTank); });
+  PictureBox* const boxes[] = {Image1, Image2, Image3, Image4, Image5};
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    const char* name = ShapeByCode(static_cast<TankShape>(i + 1)).picture;
+    boxes[i]->SetPictureSource([name] { return DesignedPicture(name); });
+  }
+}
+
+void TDefineTankDlg::ShowOptionStates() {
+  const ShapeType& shape = ShapeByCode(TankType);
+  const EndsChoice& ends = EndsOf(HeadsBox->currentIndex());
+  const bool heads = shape.takesHeads;
+  const bool given = heads && ends.given != nullptr;
+  HeadsLabel->setEnabled(heads);
+  HeadsBox->setEnabled(heads);
+  const QString caption = QString::fromUtf8(ends.given != nullptr ? ends.given : HeadLengthCaption);
+  if (HeadLengthLabel->text() != caption) {
+    HeadLengthLabel->setText(caption);
+    HeadLengthEdit->setAccessibleName(caption);
+    layout_.PlaceLabelBefore(*HeadLengthLabel, 262, 372, *HeadLengthEdit);
+  }
+  HeadLengthLabel->setEnabled(given);
+  HeadLengthEdit->setEnabled(given);
+  for (QWidget* control : {static_cast<QWidget*>(PitchLabel), static_cast<QWidget*>(PitchEdit),
+                           static_cast<QWidget*>(StickLabel), static_cast<QWidget*>(StickEdit)}) {
+    control->setEnabled(shape.lies);
+  }
+}
+
+std::vector<std::string> TDefineTankDlg::TypedOptionTexts() const {
+  std::vector<std::string> texts;
+  const ShapeType& shape = ShapeByCode(TankType);
+  if (shape.takesHeads) {
+    const EndsChoice& ends = EndsOf(HeadsBox->currentIndex());
+    if (ends.kind != HeadKind::Flat) {
+      std::string text = HeadWords(ends.kind);
+      if (ends.given != nullptr) text += " " + Trimmed(*HeadLengthEdit);
+      texts.push_back(std::move(text));
+    }
+  }
+  if (shape.lies) {
+    if (const std::string pitch = Trimmed(*PitchEdit); !pitch.empty()) {
+      texts.push_back("pitch " + pitch + " in/ft");
+    }
+    if (const std::string stick = Trimmed(*StickEdit); !stick.empty()) {
+      texts.push_back("stick " + stick);
+    }
+  }
+  return texts;
+}
+
+std::string TDefineTankDlg::ComposedDescription() const {
+  return EncodeTank(Edit1->text().toStdString(), Edit2->text().toStdString(),
+                    Edit3->text().toStdString(), Edit4->text().toStdString(), TankType,
+                    TypedOptionTexts());
+}
+
+void TDefineTankDlg::ShowOptions(const TankValues& tank) {
+  const TankOptions& options = tank.options;
+  int index = 0;
+  for (std::size_t i = 0; i < std::size(EndsChoices); ++i) {
+    if (EndsChoices[i].kind == options.heads) index = static_cast<int>(i);
+  }
+  HeadsBox->setCurrentIndex(index);
+  const std::string heads = HeadWords(options.heads);
+  HeadLengthEdit->setText(EndsChoices[index].given == nullptr
+                              ? QString()
+                              : NumberText(tank.paren, heads.substr(0, heads.find(' ')), 2,
+                                           options.headGiven));
+  PitchEdit->setText(options.pitch ? NumberText(tank.paren, "pitch", 1, *options.pitch) : QString());
+  StickEdit->setText(options.stick ? NumberText(tank.paren, "stick", 1, *options.stick) : QString());
+  ShowOptionStates();
 }
 
 int TDefineTankDlg::ShowModal() {
@@ -204,15 +414,54 @@ void TDefineTankDlg::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+// A hidden field keeps the name it has without a shape.
 void TDefineTankDlg::SetLabels(QObject*) {
   TankType = RadioGroup1->ItemIndex() + 1;
-  const bool round = TankType == RoundTank;
-  Label1->setText(round ? "Diameter" : "Height");
-  Label2->setText("Width");
-  Label2->setVisible(!round);
-  Edit2->setVisible(!round);
-  Label3->setText("Length");
+  const ShapeType& shape = ShapeByCode(TankType);
+  const ShapeType& plain = ShapeByCode(NoShape);
+  QLabel* const labels[] = {Label1, Label2, Label3};
+  QLineEdit* const edits[] = {Edit1, Edit2, Edit3};
+  for (std::size_t i = 0; i < std::size(labels); ++i) {
+    const char* label = shape.fields[i].label;
+    labels[i]->setText(QString::fromUtf8(label != nullptr ? label : plain.fields[i].label));
+    labels[i]->setVisible(label != nullptr);
+    edits[i]->setVisible(label != nullptr);
+  }
   PlaceDimensionLabels();
+  ShowOptionStates();
+}
+
+bool TDefineTankDlg::OptionsValid() {
+  const auto isNumber = [](const QLineEdit& edit) {
+    return edit.text().trimmed().isEmpty() || ParseOptionNumber(Trimmed(edit)).has_value();
+  };
+  const ShapeType& shape = ShapeByCode(TankType);
+  const EndsChoice& ends = EndsOf(HeadsBox->currentIndex());
+  if (shape.takesHeads && ends.given != nullptr &&
+      (Trimmed(*HeadLengthEdit).empty() || !isNumber(*HeadLengthEdit))) {
+    Dialogs().ShowMessage(std::string("Invalid number for ") + ends.given +
+                          ": write the inches with a point or as a fraction, such as 12 or 7.5");
+    return false;
+  }
+  if (shape.lies && !isNumber(*PitchEdit)) {
+    Dialogs().ShowMessage(std::string("Invalid number for ") + PitchCaption +
+                          ": write the inches per foot with a point or as a fraction, such as "
+                          "0.25 or 1/4, or leave it empty for a level tank");
+    return false;
+  }
+  if (shape.lies && !isNumber(*StickEdit)) {
+    Dialogs().ShowMessage(std::string("Invalid number for ") + StickCaption +
+                          ": write the inches along the length with a point or as a fraction, "
+                          "such as 6 or 12.5");
+    return false;
+  }
+  try {
+    DecodeTank(ComposedDescription());
+  } catch (const Error& error) {
+    Dialogs().ShowMessage(error.what());
+    return false;
+  }
+  return true;
 }
 
 void TDefineTankDlg::OKButtonClick(QObject*) {
@@ -233,10 +482,18 @@ void TDefineTankDlg::OKButtonClick(QObject*) {
   } else {
     TankType = RadioGroup1->ItemIndex() + 1;
   }
-  // The recorded shape decides, so a round tank's diameter is copied even
-  // after the message above.
-  if (TankType == RoundTank) Edit2->setText(Edit1->text());
+  // The recorded shape decides, so a round tank's diameter is copied into its
+  // hidden width (an upright tank's into its hidden length) even after the
+  // message above.
+  QLineEdit* const edits[] = {Edit1, Edit2, Edit3};
+  for (std::size_t i = 0; i < std::size(edits); ++i) {
+    const DimensionField& field = ShapeByCode(TankType).fields[i];
+    if (field.label == nullptr && field.copyOf >= 0) {
+      edits[i]->setText(edits[static_cast<std::size_t>(field.copyOf)]->text());
+    }
+  }
   if (passed) passed = FieldsValid();
+  if (passed) passed = OptionsValid();
   if (!passed) SetModalResult(ModalNone);
 }
 

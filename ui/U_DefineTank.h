@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QDialog>
 
 #include "ui/design_layout.h"
 #include "ui/modal_result.h"
 
 class QCloseEvent;
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -16,9 +20,13 @@ namespace kelvane {
 
 class PictureBox;
 class RadioGroup;
+struct TankValues;
 
-// The tank definition dialog: a shape, three inside dimensions in inches and
-// the nominal capacity in gallons. It is created once, hidden, and shown only
+// The tank definition dialog: a shape (one choice for each shape of the shape
+// table), three inside dimensions in inches, the nominal capacity in gallons,
+// and the options a description may carry after its shape word: the ends of a
+// round tank, the pitch of a tank lying along its length and where its stick
+// goes in. It is created once, hidden, and shown only
 // through ShowModal; between uses it keeps its texts, its shape choice, its
 // labels and TankType. Neither button is a default or cancel button, so Enter
 // and Esc do nothing.
@@ -45,6 +53,8 @@ class TDefineTankDlg : public QDialog {
   PictureBox* Image1 = nullptr;
   PictureBox* Image2 = nullptr;
   PictureBox* Image3 = nullptr;
+  PictureBox* Image4 = nullptr;  // beside the fourth shape, Upright
+  PictureBox* Image5 = nullptr;  // beside the fifth, Box
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
@@ -55,17 +65,38 @@ class TDefineTankDlg : public QDialog {
   QLineEdit* Edit4 = nullptr;
   QPushButton* OKButton = nullptr;
   QPushButton* CancelBtn = nullptr;
+  // The options, below the fields: each label is its field's buddy.
+  QLabel* HeadsLabel = nullptr;
+  QComboBox* HeadsBox = nullptr;  // the ends of a round tank, EndsChoices order
+  QLabel* HeadLengthLabel = nullptr;
+  QLineEdit* HeadLengthEdit = nullptr;  // a cone's length or a dish's depth
+  QLabel* PitchLabel = nullptr;
+  QLineEdit* PitchEdit = nullptr;  // inches per foot; empty: level
+  QLabel* StickLabel = nullptr;
+  QLineEdit* StickEdit = nullptr;  // inches from the end the length is measured from
+
+  // The option texts the option controls state for the recorded shape, in the
+  // order heads, pitch, stick, numbers trimmed but as typed ("pitch 1/4
+  // in/ft"); a control the shape does not take adds nothing.
+  std::vector<std::string> TypedOptionTexts() const;
+  // The description the texts, TankType and the options compose (EncodeTank).
+  std::string ComposedDescription() const;
+  // Sets the option controls to the tank's options, numbers as its
+  // description writes them; a tank without options clears them.
+  void ShowOptions(const TankValues& tank);
 
   // The chosen shape as a TankShape code (item index + 1); 0 until a shape is
   // first chosen. Clearing the choice leaves it as it is.
   int TankType = 0;
 
   // Event handlers.
-  // The shape choice moved: TankType and the labels follow it; Round hides
-  // the width.
+  // The shape choice moved: TankType and the labels follow it as the shape
+  // table's fields say (Round hides the width, Upright the length), and the
+  // options the shape takes are enabled.
   void SetLabels(QObject* sender);
-  // OKButton has set the result OK: checks the shape and the fields, and puts
-  // the result back to none when one fails.
+  // OKButton has set the result OK: checks the shape and the fields, then the
+  // option numbers and the composed description (DecodeTank), and puts the
+  // result back to none when one fails.
   void OKButtonClick(QObject* sender);
   // The dialog may close only while its result is OK or Cancel.
   void FormCloseQuery(QObject* sender, bool& canClose);
@@ -86,6 +117,13 @@ class TDefineTankDlg : public QDialog {
   // Label1 to Label3 at their design places, clear of their fields; run again
   // when their texts change.
   void PlaceDimensionLabels();
+  // The option labels at their places, before their fields.
+  void PlaceOptionLabels();
+  // Enables the option controls the recorded shape and the ends take.
+  void ShowOptionStates();
+  // The option numbers, then the composed description; shows the first
+  // failure.
+  bool OptionsValid();
 
   DesignLayout layout_;
   ModalResult modalResult_ = ModalNone;

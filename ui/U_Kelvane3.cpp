@@ -66,14 +66,9 @@ class ShowChartOnExit {
   TForm1& form_;
 };
 
-const char* PictureFileOf(TankShape shape) {
-  switch (shape) {
-    case VerticalOval: return VerticalPictureFile;
-    case FlatOval: return FlatPictureFile;
-    case RoundTank: return RoundPictureFile;
-    default: return nullptr;
-  }
-}
+// The user's own picture of a shape beside the program, as the shape table
+// names it; null for a shape that has none.
+const char* PictureFileOf(TankShape shape) { return ShapeByCode(shape).pictureFile; }
 
 }  // namespace
 
@@ -187,7 +182,14 @@ void TForm1::CreateControls() {
 // The designed drawing is made in design pixels, so it scales with the layout;
 // picture files beside the program are shown at their own size.
 void TForm1::ShowDesignedPicture() {
-  Image1->SetPicture(DesignedPicture(VerticalOval), layout_.Scale());
+  oldRulesPicture_ = DesignedPicture(VerticalOval);
+  oldRulesScale_ = layout_.Scale();
+  ShowOldRulesPicture();
+}
+
+void TForm1::ShowOldRulesPicture() {
+  Image1->SetPicture(oldRulesPicture_, oldRulesScale_);
+  ownDrawingShown_ = false;
 }
 
 // The credit line runs along the bottom edge at full width; the panel takes
@@ -226,18 +228,43 @@ void TForm1::TankSizeGrpClick(QObject*) {
     Dialogs().ShowMessage("Check one or both capacity type boxes");
     return;
   }
-  ShowTankPicture(tank->paren);
+  ShowTankPicture(*tank);
 }
 
-void TForm1::ShowTankPicture(const std::string& parenText) {
-  const char* file = PictureFileOf(ShapeOf(parenText));
-  if (file == nullptr) {
-    Dialogs().ShowMessage("No image available for " + parenText);
+// The three first shapes keep their rules: a picture file beside the program
+// replaces what is shown, and without one the picture stays. A tank whose
+// drawing those rules do not know (a shape without a picture file, a round
+// tank with heads) shows its designed drawing; the next tank the old rules
+// apply to gets back what they would be showing.
+void TForm1::ShowTankPicture(const TankValues& tank) {
+  if (tank.shape == NoShape) {
+    if (ownDrawingShown_) ShowOldRulesPicture();
+    Dialogs().ShowMessage("No image available for " + tank.paren);
     return;
   }
-  const QString path = QDir(pictureFolder_).filePath(QString::fromUtf8(file));
-  if (!QFileInfo(path).isFile()) return;
-  Image1->SetPicture(LoadJpegFile(path.toStdString()));
+  const ShapeType& shape = ShapeByCode(tank.shape);
+  const char* drawing = PictureOf(tank);
+  if (shape.pictureFile == nullptr || drawing != shape.picture) {
+    Image1->SetPicture(DesignedPicture(drawing), layout_.Scale());
+    ownDrawingShown_ = true;
+    return;
+  }
+  const QString path = QDir(pictureFolder_).filePath(QString::fromUtf8(PictureFileOf(tank.shape)));
+  if (QFileInfo(path).isFile()) {
+    Image picture;
+    try {
+      picture = LoadJpegFile(path.toStdString());
+    } catch (...) {
+      // The old rules leave the picture as it was when the file fails.
+      if (ownDrawingShown_) ShowOldRulesPicture();
+      throw;
+    }
+    oldRulesPicture_ = std::move(picture);
+    oldRulesScale_ = 1.0;
+    ShowOldRulesPicture();
+  } else if (ownDrawingShown_) {
+    ShowOldRulesPicture();
+  }
 }
 
 void TForm1::CapacityBoxClick(QObject*) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "gfx/image.h"
 #include "tank/chart.h"
 #include "ui/design_layout.h"
 
@@ -28,7 +29,8 @@ class WrapCheckBox;
 // The web page the credit line opens.
 inline constexpr const char* CreditAddress = "https://kelvane.example/";
 
-// The picture files looked for beside the program, by shape.
+// The picture files looked for beside the program, by shape (the shape
+// table's pictureFile).
 inline constexpr const char* VerticalPictureFile = "kelvane275V.jpg";
 inline constexpr const char* FlatPictureFile = "kelvane275H.jpg";
 inline constexpr const char* RoundPictureFile = "kelvaneCyl.jpg";
@@ -110,14 +112,24 @@ class TForm1 : public QWidget {
   void CreateControls();
   void PlaceBottomLine();
   void CapacityBoxClicked(QObject* sender);
-  // Loads the picture file of the shape named in the parenthesised text.
-  void ShowTankPicture(const std::string& parenText);
+  // Shows the tank's picture: the picture file of its shape when one lies
+  // beside the program, its designed drawing for a shape or heads without a
+  // picture file; "No image available" for a text with no shape.
+  void ShowTankPicture(const TankValues& tank);
   // The designed drawing of Image1, shown until a picture file is loaded.
   void ShowDesignedPicture();
+  // Shows what the rules of the first three shapes show now.
+  void ShowOldRulesPicture();
 
   DesignLayout layout_;
   ChartModel chart_;
   QString pictureFolder_;
+  // What the first three shapes' rules show: the designed vertical drawing
+  // until a picture file is loaded, then the last file loaded.
+  Image oldRulesPicture_;
+  double oldRulesScale_ = 1.0;
+  // Image1 shows a drawing those rules do not know (a new shape's).
+  bool ownDrawingShown_ = false;
 };
 
 }  // namespace kelvane

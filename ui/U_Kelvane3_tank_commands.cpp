@@ -23,12 +23,14 @@ TDefineTankDlg& DialogOf(TDefineTankDlg* dialog) {
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
-// The description the dialog's fields and shape compose, texts as typed.
+// The description the dialog's fields, shape and options compose, texts as
+// typed.
 QString EncodedTank(const TDefineTankDlg& dialog) {
   return ToQString(EncodeTank(dialog.Edit1->text().toStdString(),
                               dialog.Edit2->text().toStdString(),
                               dialog.Edit3->text().toStdString(),
-                              dialog.Edit4->text().toStdString(), dialog.TankType));
+                              dialog.Edit4->text().toStdString(), dialog.TankType,
+                              dialog.TypedOptionTexts()));
 }
 
 }  // namespace
@@ -41,6 +43,7 @@ void TForm1::Editthistank1Click(QObject*) {
   dialog.Edit2->setText(ToQString(FloatToStr(tank.width)));
   dialog.Edit3->setText(ToQString(FloatToStr(tank.length)));
   dialog.Edit4->setText(ToQString(std::string(NominalCapacityText(tank.paren))));
+  dialog.ShowOptions(tank);
   // Moving the choice runs SetLabels; the same shape again runs nothing.
   dialog.RadioGroup1->SetItemIndex(tank.shape - 1);
   if (dialog.ShowModal() != ModalOk) return;

@@ -14,29 +14,27 @@
 
 namespace kelvane {
 
-namespace {
-
-// The resource names, as ui/CMakeLists.txt compiles ui/pictures/ in.
-const char* ResourceOf(TankShape shape) {
-  switch (shape) {
-    case VerticalOval: return ":/pictures/tank_vertical.jpg";
-    case FlatOval: return ":/pictures/tank_flat.jpg";
-    case RoundTank: return ":/pictures/tank_round.jpg";
-    default: throw Error("No designed picture for shape " + std::to_string(shape));
-  }
-}
-
-}  // namespace
-
-Image DesignedPicture(TankShape shape) {
-  const char* name = ResourceOf(shape);
-  QFile file(QString::fromLatin1(name));
+// The resources are named as ui/CMakeLists.txt compiles ui/pictures/ in.
+Image DesignedPicture(const char* name) {
+  if (name == nullptr) throw Error("No designed picture for a tank without a shape");
+  const QString resource = QStringLiteral(":/pictures/") + QString::fromLatin1(name) + ".jpg";
+  QFile file(resource);
   if (!file.open(QIODevice::ReadOnly)) {
-    throw Error(std::string("Cannot read the designed picture ") + name);
+    throw Error("Cannot read the designed picture " + resource.toStdString());
   }
   const QByteArray bytes = file.readAll();
   return DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                               static_cast<std::size_t>(bytes.size())));
 }
+
+Image DesignedPicture(TankShape shape) {
+  const char* name = ShapeByCode(shape).picture;
+  if (name == nullptr || ShapeByCode(shape).code != shape) {
+    throw Error("No designed picture for shape " + std::to_string(shape));
+  }
+  return DesignedPicture(name);
+}
+
+Image DesignedPicture(const TankValues& tank) { return DesignedPicture(PictureOf(tank)); }
 
 }  // namespace kelvane

@@ -139,13 +139,36 @@ void RadioGroup::ButtonToggled(int index, bool checked) {
   if (onChange_) onChange_();
 }
 
+namespace {
+
+// The height below the caption that the buttons share.
+int AvailableHeight(int groupHeight, int textHeight) {
+  return std::max(0, groupHeight - textHeight - 5);
+}
+
+}  // namespace
+
+int RadioGroup::GrownHeight(int height, int fewer) const {
+  if (fewer <= 0 || Count() <= fewer) return height;
+  const int textHeight = QFontMetrics(font()).height();
+  const int available = AvailableHeight(height, textHeight);
+  // The pitch stays available / fewer and the remainder, which sets the top
+  // margin, stays available % fewer (below fewer, so below Count() as well).
+  return height + (Count() - fewer) * (available / fewer);
+}
+
+void RadioGroup::GrowForItems(int fewer) {
+  resize(width(), GrownHeight(height(), fewer));
+  ArrangeButtons();
+}
+
 // The buttons share the height below the caption evenly, one column across
 // the group's width.
 void RadioGroup::ArrangeButtons() {
   if (buttons_.empty()) return;
   const int count = Count();
   const int textHeight = QFontMetrics(font()).height();
-  const int available = std::max(0, height() - textHeight - 5);
+  const int available = AvailableHeight(height(), textHeight);
   const int buttonHeight = available / count;
   const int topMargin = textHeight + 1 + (available % count) / 2;
   const int buttonWidth = std::max(0, width() - 10);

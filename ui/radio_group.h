@@ -55,6 +55,15 @@ class RadioGroup : public QGroupBox {
   void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
   QMenu* PopupMenu() const { return popupMenu_; }
 
+  // The height at which the group's Count() items lie exactly where its first
+  // `fewer` items lie in a group `height` pixels high: the same height each
+  // and the same top margin, the further items below them. Depends on the
+  // font, so ask once it is set.
+  int GrownHeight(int height, int fewer) const;
+  // Grows the group downward to that height from its present one, its buttons
+  // arranged at once (a hidden group gets its resize event only when shown).
+  void GrowForItems(int fewer);
+
   // The button of an item, for tests that click it.
   QRadioButton* Button(int index) const;
 

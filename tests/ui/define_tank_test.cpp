@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/U_DefineTank.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <QAction>
+#include <QComboBox>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tank/description.h"
 #include "tank/presets.h"
 #include "tests/support/number_settings_guard.h"
 #include "tests/support/qt_app_environment.h"
@@ -136,8 +139,9 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
   EXPECT_EQ(dialog.pos(), QPoint(layout.Px(812), layout.Px(249)));
 
   struct Placed { const char* name; QWidget* widget; QRect rect; };
+  // Today's controls where they have always been, but OK and Cancel, which
+  // moved down by 160 below the grown shape group.
   const Placed placed[] = {
-      {"RadioGroup1", dialog.RadioGroup1, layout.Rect(16, 80, 153, 249)},
       {"Image1", dialog.Image1, layout.Rect(168, 104, 89, 65)},
       {"Image2", dialog.Image2, layout.Rect(168, 184, 89, 65)},
       {"Image3", dialog.Image3, layout.Rect(168, 264, 81, 57)},
@@ -146,8 +150,13 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
       {"Edit2", dialog.Edit2, layout.Rect(448, 156, 121, 31)},
       {"Edit3", dialog.Edit3, layout.Rect(448, 204, 121, 31)},
       {"Edit4", dialog.Edit4, layout.Rect(448, 268, 121, 31)},
-      {"OKButton", dialog.OKButton, layout.Rect(128, 368, 75, 25)},
-      {"CancelBtn", dialog.CancelBtn, layout.Rect(312, 368, 75, 25)},
+      {"OKButton", dialog.OKButton, layout.Rect(128, 528, 75, 25)},
+      {"CancelBtn", dialog.CancelBtn, layout.Rect(312, 528, 75, 25)},
+      {"Image4", dialog.Image4, layout.Rect(168, 328, 89, 65)},
+      {"Image5", dialog.Image5, layout.Rect(168, 401, 89, 65)},
+      {"HeadLengthEdit", dialog.HeadLengthEdit, layout.Rect(448, 368, 121, 31)},
+      {"PitchEdit", dialog.PitchEdit, layout.Rect(448, 416, 121, 31)},
+      {"StickEdit", dialog.StickEdit, layout.Rect(448, 464, 121, 31)},
   };
   for (const Placed& p : placed) {
     SCOPED_TRACE(p.name);
@@ -169,8 +178,62 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
   EXPECT_EQ(Text(dialog.Label4), "Nominal Capacity");
   EXPECT_TRUE(dialog.Label4->wordWrap());
 
+  // The shape group keeps its designed corner and width and grows downward:
+  // its first three items lie where a group of the designed size puts them.
+  const QRect designedGroup = layout.Rect(16, 80, 153, 249);
+  EXPECT_EQ(dialog.RadioGroup1->geometry().topLeft(), designedGroup.topLeft());
+  EXPECT_EQ(dialog.RadioGroup1->width(), designedGroup.width());
+  RadioGroup designed("Shape");
+  designed.setFont(dialog.RadioGroup1->font());
+  designed.setGeometry(designedGroup);
+  designed.SetItems({"Oval Vertical", "Oval Flat", "Round"});
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(dialog.RadioGroup1->Button(i)->geometry(), designed.Button(i)->geometry());
+  }
+  const QRect last = dialog.RadioGroup1->Button(4)->geometry();
+  EXPECT_EQ(last.top() - dialog.RadioGroup1->Button(3)->geometry().top(),
+            designed.Button(1)->geometry().top() - designed.Button(0)->geometry().top());
+  EXPECT_LE(last.bottom(), dialog.RadioGroup1->height());
+  EXPECT_LT(dialog.RadioGroup1->geometry().bottom(), dialog.OKButton->y());
+  // The ends box from its design corner, wide enough for its longest choice.
+  const QRect heads = layout.Rect(312, 320, 257, 31);
+  EXPECT_EQ(dialog.HeadsBox->geometry().topLeft(), heads.topLeft());
+  EXPECT_EQ(dialog.HeadsBox->height(), heads.height());
+  EXPECT_EQ(dialog.HeadsBox->width(), std::max(heads.width(), dialog.HeadsBox->sizeHint().width()));
+  // Each new option label names its field, before it and clear of it.
+  const struct { QLabel* label; QWidget* field; const char* text; } options[] = {
+      {dialog.HeadsLabel, dialog.HeadsBox, "Ends"},
+      {dialog.HeadLengthLabel, dialog.HeadLengthEdit, "Head length (in)"},
+      {dialog.PitchLabel, dialog.PitchEdit, "Pitch (in/ft)"},
+      {dialog.StickLabel, dialog.StickEdit, "Stick (in)"},
+  };
+  for (const auto& o : options) {
+    SCOPED_TRACE(o.text);
+    EXPECT_EQ(Text(o.label), o.text);
+    EXPECT_EQ(o.label->buddy(), o.field);
+    EXPECT_EQ(o.field->accessibleName(), o.text);
+    EXPECT_LT(o.label->geometry().right(), o.field->x());
+    EXPECT_GE(o.label->x(), dialog.Image4->geometry().right());
+    EXPECT_GT(o.field->y(), dialog.Edit4->geometry().bottom());
+  }
+  QStringList ends;
+  for (int i = 0; i < dialog.HeadsBox->count(); ++i) ends << dialog.HeadsBox->itemText(i);
+  EXPECT_EQ(ends, QStringList({"Flat ends", "Hemispherical heads", "2:1 ellipsoidal heads",
+                               "F&D (torispherical) heads", "Cone heads", "Dished heads"}));
+  EXPECT_EQ(dialog.HeadsBox->currentIndex(), 0);
+  // Without a shape: the ends are for a round tank only.
+  EXPECT_FALSE(dialog.HeadsBox->isEnabled());
+  EXPECT_FALSE(dialog.HeadLengthEdit->isEnabled());
+  EXPECT_TRUE(dialog.PitchEdit->isEnabled());
+  EXPECT_TRUE(dialog.StickEdit->isEnabled());
+  for (QLineEdit* edit : {dialog.HeadLengthEdit, dialog.PitchEdit, dialog.StickEdit}) {
+    EXPECT_TRUE(edit->text().isEmpty());
+  }
+
   EXPECT_EQ(dialog.RadioGroup1->title(), "Shape");
-  EXPECT_EQ(dialog.RadioGroup1->Items(), QStringList({"Oval Vertical", "Oval Flat", "Round"}));
+  EXPECT_EQ(dialog.RadioGroup1->Items(),
+            QStringList({"Oval Vertical", "Oval Flat", "Round", "Upright", "Box"}));
   EXPECT_EQ(dialog.RadioGroup1->ItemIndex(), -1);
   EXPECT_EQ(dialog.TankType, 0);
   EXPECT_EQ(Fields(), Texts({"43.0", "26.0", "65.0", "275"}));
@@ -180,7 +243,7 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
     EXPECT_FALSE(button->isDefault());
     EXPECT_FALSE(button->autoDefault());
   }
-  for (PictureBox* box : {dialog.Image1, dialog.Image2, dialog.Image3}) {
+  for (PictureBox* box : {dialog.Image1, dialog.Image2, dialog.Image3, dialog.Image4, dialog.Image5}) {
     EXPECT_EQ(box->Mode(), PictureMode::ScaleToFit);
     EXPECT_FALSE(box->Picture().IsEmpty());
   }
@@ -188,13 +251,13 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
 
   // The design gives the outer size, frame included.
   ShowModal([&] {
-    EXPECT_EQ(dialog.frameGeometry().size(), layout.Size(643, 475));
+    EXPECT_EQ(dialog.frameGeometry().size(), layout.Size(643, 635));
     EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(layout.Px(812), layout.Px(249)));
     Click(dialog.CancelBtn);
   });
 }
 
-TEST_F(DefineTankTest, OpenedItShowsTheThreeDesignedPictures) {
+TEST_F(DefineTankTest, OpenedItShowsTheDesignedPictureOfEachShape) {
   const struct {
     const char* name;
     PictureBox* box;
@@ -203,6 +266,8 @@ TEST_F(DefineTankTest, OpenedItShowsTheThreeDesignedPictures) {
       {"Image1", dialog.Image1, VerticalOval},
       {"Image2", dialog.Image2, FlatOval},
       {"Image3", dialog.Image3, RoundTank},
+      {"Image4", dialog.Image4, UprightTank},
+      {"Image5", dialog.Image5, BoxTank},
   };
   EXPECT_TRUE(Edit([&] {
     for (const auto& c : cases) {
@@ -447,26 +512,44 @@ TEST_F(DefineTankTest, EnterAndEscapeCloseNothing) {
   EXPECT_EQ(result, ModalCancel);
 }
 
-// After CancelBtn, Tab stops once on the shape group (its chosen button) and
-// comes back to Edit1.
-TEST_F(DefineTankTest, TabRunsThroughTheFieldsTheButtonsThenTheShapes) {
-  ShowModal([&] {
-    ClickItem(dialog.RadioGroup1, 1);
-    dialog.Edit1->setFocus();
-    std::vector<QWidget*> visited = {dialog.focusWidget()};
-    for (int i = 0; i < 10 && (i == 0 || visited.back() != dialog.Edit1); ++i) {
-      QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
-      visited.push_back(dialog.focusWidget());
-    }
-    const std::vector<QWidget*> fieldsAndButtons = {dialog.Edit1, dialog.Edit2, dialog.Edit3,
-                                                    dialog.Edit4, dialog.OKButton, dialog.CancelBtn};
-    ASSERT_EQ(visited.size(), fieldsAndButtons.size() + 2);
-    EXPECT_EQ(std::vector<QWidget*>(visited.begin(), visited.begin() + 6), fieldsAndButtons);
-    ASSERT_NE(visited[6], nullptr);
-    EXPECT_EQ(visited[6]->parentWidget(), dialog.RadioGroup1);
-    EXPECT_EQ(visited.back(), dialog.Edit1);
-    Click(dialog.CancelBtn);
-  });
+// After CancelBtn, Tab stops once on the shape group (its chosen button), then
+// on the option controls the shape takes, and comes back to Edit1.
+TEST_F(DefineTankTest, TabRunsThroughTheFieldsTheButtonsTheShapesThenTheOptions) {
+  const struct {
+    int shape;
+    int ends;
+    std::vector<QWidget*> options;
+  } cases[] = {
+      {1, 0, {dialog.PitchEdit, dialog.StickEdit}},
+      {2, 0, {dialog.HeadsBox, dialog.PitchEdit, dialog.StickEdit}},
+      {2, 4, {dialog.HeadsBox, dialog.HeadLengthEdit, dialog.PitchEdit, dialog.StickEdit}},
+      {3, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape * 10 + c.ends);
+    ShowModal([&] {
+      ClickItem(dialog.RadioGroup1, c.shape);
+      dialog.HeadsBox->setCurrentIndex(c.ends);
+      dialog.Edit1->setFocus();
+      std::vector<QWidget*> visited = {dialog.focusWidget()};
+      for (int i = 0; i < 16 && (i == 0 || visited.back() != dialog.Edit1); ++i) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        visited.push_back(dialog.focusWidget());
+      }
+      std::vector<QWidget*> fieldsAndButtons = {dialog.Edit1, dialog.Edit2, dialog.Edit3,
+                                                dialog.Edit4, dialog.OKButton, dialog.CancelBtn};
+      if (c.shape == 2) fieldsAndButtons.erase(fieldsAndButtons.begin() + 1);  // no width
+      if (c.shape == 3) fieldsAndButtons.erase(fieldsAndButtons.begin() + 2);  // no length
+      const std::size_t n = fieldsAndButtons.size();
+      ASSERT_EQ(visited.size(), n + 2 + c.options.size());
+      EXPECT_EQ(std::vector<QWidget*>(visited.begin(), visited.begin() + n), fieldsAndButtons);
+      ASSERT_NE(visited[n], nullptr);
+      EXPECT_EQ(visited[n]->parentWidget(), dialog.RadioGroup1);
+      EXPECT_EQ(std::vector<QWidget*>(visited.begin() + n + 1, visited.end() - 1), c.options);
+      EXPECT_EQ(visited.back(), dialog.Edit1);
+      Click(dialog.CancelBtn);
+    });
+  }
 }
 
 TEST_F(DefineTankTest, EditFailsBeforeTheDialogOpens) {
@@ -523,6 +606,250 @@ TEST_F(DefineTankTest, ATankWithATwoDigitCapacityIsCharted) {
     EXPECT_EQ(Text(dialog.Edit4), "50");
     Click(dialog.CancelBtn);
   }));
+}
+
+// One use of the dialog through "Add a new tank": a shape, the texts typed
+// into the dimension fields (a field the shape hides is left alone), the ends
+// chosen and the option texts typed; then what the list gets, or the message.
+struct OptionCase {
+  const char* name;
+  int shape;  // item index of RadioGroup1
+  const char* height;
+  const char* width;
+  const char* length;
+  int ends;  // HeadsBox index; -1 leaves the box alone
+  const char* headLength;  // nullptr: not typed into
+  const char* pitch;
+  const char* stick;
+  const char* added;    // the description added, or nullptr
+  const char* message;  // the message shown instead
+};
+
+const OptionCase OptionCases[] = {
+    {"no option touched: today's description", 0, "43.0", "26.0", "65.0", -1, nullptr, nullptr,
+     nullptr, "43.0x26.0x65.0(275 gal  Vertical)", nullptr},
+    {"round, flat ends: today's description", 2, "48", nullptr, "65", 0, nullptr, nullptr, nullptr,
+     "48x48x65(275 gal   Round)", nullptr},
+    {"upright copies the diameter into the length", 3, "60", "48", nullptr, -1, nullptr, nullptr,
+     nullptr, "60x48x48(275 gal  Upright)", nullptr},
+    {"box", 4, "30", "40", "72", -1, nullptr, nullptr, nullptr, "30x40x72(275 gal  Box)", nullptr},
+    {"hemispherical heads", 2, "48", nullptr, "96", 1, nullptr, nullptr, nullptr,
+     "48x48x96(275 gal   Round, hemi heads)", nullptr},
+    {"2:1 heads", 2, "48", nullptr, "96", 2, nullptr, nullptr, nullptr,
+     "48x48x96(275 gal   Round, 2:1 heads)", nullptr},
+    {"F&D heads", 2, "48", nullptr, "96", 3, nullptr, nullptr, nullptr,
+     "48x48x96(275 gal   Round, f&d heads)", nullptr},
+    {"cone heads with their length as typed", 2, "48", nullptr, "96", 4, " 12.5 ", nullptr, nullptr,
+     "48x48x96(275 gal   Round, cone heads 12.5)", nullptr},
+    {"dish heads with a fraction", 2, "48", nullptr, "96", 5, "15/2", nullptr, nullptr,
+     "48x48x96(275 gal   Round, dish heads 15/2)", nullptr},
+    {"heads, pitch and stick", 2, "48", nullptr, "96", 2, nullptr, "1/4", "6", 
+     "48x48x96(275 gal   Round, 2:1 heads, pitch 1/4 in/ft, stick 6)", nullptr},
+    {"a pitched vertical oval", 0, "43", "26", "65", -1, nullptr, "0.25", "32.5",
+     "43x26x65(275 gal  Vertical, pitch 0.25 in/ft, stick 32.5)", nullptr},
+    {"a pitched box", 4, "30", "40", "72", -1, nullptr, "0.5", "0",
+     "30x40x72(275 gal  Box, pitch 0.5 in/ft, stick 0)", nullptr},
+    {"a stick without a pitch", 1, "27", "44", "60", -1, nullptr, "", "30",
+     "27x44x60(275 gal  Flat, stick 30)", nullptr},
+    {"an upright tank takes no pitch: its fields count for nothing", 3, "60", "48", nullptr, -1,
+     nullptr, "1/4", "6", "60x48x48(275 gal  Upright)", nullptr},
+    {"heads chosen count for nothing once the shape is not round", 0, "43", "26", "65", 4, "9",
+     nullptr, nullptr, "43x26x65(275 gal  Vertical)", nullptr},
+    {"a pitch that is not a number", 0, "43", "26", "65", -1, nullptr, "1/4 in/ft", "6", nullptr,
+     "Invalid number for Pitch (in/ft): write the inches per foot with a point or as a fraction, "
+     "such as 0.25 or 1/4, or leave it empty for a level tank"},
+    {"a pitch with a decimal comma", 0, "43", "26", "65", -1, nullptr, "0,25", "6", nullptr,
+     "Invalid number for Pitch (in/ft): write the inches per foot with a point or as a fraction, "
+     "such as 0.25 or 1/4, or leave it empty for a level tank"},
+    {"a stick that is not a number", 0, "43", "26", "65", -1, nullptr, "0.25", "middle", nullptr,
+     "Invalid number for Stick (in): write the inches along the length with a point or as a "
+     "fraction, such as 6 or 12.5"},
+    {"a cone without its length", 2, "48", nullptr, "96", 4, "", nullptr, nullptr, nullptr,
+     "Invalid number for Cone length (in): write the inches with a point or as a fraction, such "
+     "as 12 or 7.5"},
+    {"a dish depth that is not a number", 2, "48", nullptr, "96", 5, "deep", nullptr, nullptr,
+     nullptr,
+     "Invalid number for Dish depth (in): write the inches with a point or as a fraction, such "
+     "as 12 or 7.5"},
+    {"the description's check: a pitch needs a stick", 0, "43", "26", "65", -1, nullptr, "1/4", "",
+     nullptr,
+     "Tank option 'pitch 0.25 in/ft' needs a stick: add 'stick X', X inches along the length "
+     "from the end it is measured from"},
+    {"the description's check: a stick beyond the length", 0, "43", "26", "65", -1, nullptr, "1/4",
+     "70", nullptr,
+     "Tank option 'stick 70': the stick must stand from 0 to 65 inches along the length"},
+    {"the description's check: a pitch too steep", 4, "30", "40", "72", -1, nullptr, "4", "6",
+     nullptr, "Tank option 'pitch 4 in/ft': the pitch must be from 0 to 3 in/ft"},
+    {"the description's check: a dish deeper than half the diameter", 2, "48", nullptr, "96", 5,
+     "25", nullptr, nullptr, nullptr,
+     "Tank option 'dish heads 25': a dish must be from above 0 to 24 inches deep (half the "
+     "diameter)"},
+    {"the dimensions are checked first", 2, "0", nullptr, "96", 4, "", nullptr, nullptr, nullptr,
+     "Invalide number for Height"},
+};
+
+TEST_F(DefineTankTest, OptionsAreComposedIntoTheDescriptionAndChecked) {
+  for (const OptionCase& c : OptionCases) {
+    SCOPED_TRACE(c.name);
+    dialogs->Clear();
+    const int countBefore = form.TankSizeGrp->Count();
+    ASSERT_TRUE(Add([&] {
+      ClickItem(dialog.RadioGroup1, c.shape);
+      if (c.ends >= 0) dialog.HeadsBox->setCurrentIndex(c.ends);
+      TypeInto(dialog.Edit1, c.height);
+      if (c.width != nullptr) TypeInto(dialog.Edit2, c.width);
+      if (c.length != nullptr) TypeInto(dialog.Edit3, c.length);
+      TypeInto(dialog.Edit4, "275");
+      if (c.headLength != nullptr) TypeInto(dialog.HeadLengthEdit, c.headLength);
+      if (c.pitch != nullptr) dialog.PitchEdit->setText(c.pitch);
+      if (c.stick != nullptr) dialog.StickEdit->setText(c.stick);
+      Click(dialog.OKButton);
+      if (c.added == nullptr) {
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.GetModalResult(), ModalNone);
+        Click(dialog.CancelBtn);
+      }
+    }));
+    if (c.added != nullptr) {
+      EXPECT_TRUE(dialogs->shown.empty());
+      ASSERT_EQ(form.TankSizeGrp->Count(), countBefore + 1);
+      EXPECT_EQ(form.TankSizeGrp->ItemText(countBefore), c.added);
+      // Every description the dialog adds is one the program reads.
+      EXPECT_NO_THROW(DecodeTank(c.added));
+    } else {
+      EXPECT_EQ(dialogs->Messages(), Texts({c.message}));
+      EXPECT_EQ(form.TankSizeGrp->Count(), countBefore);
+    }
+    // Leave the options empty for the next case.
+    dialog.HeadsBox->setCurrentIndex(0);
+    for (QLineEdit* edit : {dialog.HeadLengthEdit, dialog.PitchEdit, dialog.StickEdit}) {
+      edit->clear();
+    }
+  }
+}
+
+TEST_F(DefineTankTest, TheShapeTableDecidesTheLabelsAndTheOptionsTaken) {
+  const struct {
+    int shape;
+    const char* labels[3];  // nullptr: hidden
+    bool heads;
+    bool pitch;
+  } cases[] = {
+      {0, {"Height", "Width", "Length"}, false, true},
+      {1, {"Height", "Width", "Length"}, false, true},
+      {2, {"Diameter", nullptr, "Length"}, true, true},
+      {3, {"Height", "Diameter", nullptr}, false, false},
+      {4, {"Height", "Width", "Length"}, false, true},
+  };
+  ShowModal([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.shape);
+      ClickItem(dialog.RadioGroup1, c.shape);
+      EXPECT_EQ(dialog.TankType, c.shape + 1);
+      QLabel* const labels[] = {dialog.Label1, dialog.Label2, dialog.Label3};
+      QLineEdit* const edits[] = {dialog.Edit1, dialog.Edit2, dialog.Edit3};
+      const char* const hiddenNames[] = {"Height", "Width", "Length"};
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(labels[i]->isVisible(), c.labels[i] != nullptr) << i;
+        EXPECT_EQ(edits[i]->isVisible(), c.labels[i] != nullptr) << i;
+        EXPECT_EQ(Text(labels[i]), c.labels[i] != nullptr ? c.labels[i] : hiddenNames[i]);
+      }
+      EXPECT_EQ(dialog.HeadsBox->isEnabled(), c.heads);
+      EXPECT_EQ(dialog.HeadsLabel->isEnabled(), c.heads);
+      EXPECT_EQ(dialog.PitchEdit->isEnabled(), c.pitch);
+      EXPECT_EQ(dialog.StickEdit->isEnabled(), c.pitch);
+      EXPECT_EQ(dialog.PitchLabel->isEnabled(), c.pitch);
+      // The number of a head is asked for only for a round tank's cone or dish.
+      const struct { int ends; const char* caption; bool given; } ends[] = {
+          {0, "Head length (in)", false}, {1, "Head length (in)", false},
+          {3, "Head length (in)", false}, {4, "Cone length (in)", true},
+          {5, "Dish depth (in)", true},
+      };
+      for (const auto& e : ends) {
+        dialog.HeadsBox->setCurrentIndex(e.ends);
+        EXPECT_EQ(Text(dialog.HeadLengthLabel), e.caption);
+        EXPECT_EQ(dialog.HeadLengthEdit->accessibleName(), e.caption);
+        EXPECT_EQ(dialog.HeadLengthEdit->isEnabled(), c.heads && e.given) << e.ends;
+        EXPECT_LT(dialog.HeadLengthLabel->geometry().right(), dialog.HeadLengthEdit->x());
+      }
+      dialog.HeadsBox->setCurrentIndex(0);
+    }
+    Click(dialog.CancelBtn);
+  });
+}
+
+// A description the dialog made reads back into the dialog as it was typed:
+// editing it and pressing OK stores it again, byte for byte.
+TEST_F(DefineTankTest, EditingWhatTheDialogAddedGivesItBackUnchanged) {
+  for (const OptionCase& c : OptionCases) {
+    if (c.added == nullptr) continue;
+    SCOPED_TRACE(c.name);
+    dialogs->Clear();
+    ASSERT_TRUE(Add([&] {
+      ClickItem(dialog.RadioGroup1, c.shape);
+      if (c.ends >= 0) dialog.HeadsBox->setCurrentIndex(c.ends);
+      TypeInto(dialog.Edit1, c.height);
+      if (c.width != nullptr) TypeInto(dialog.Edit2, c.width);
+      if (c.length != nullptr) TypeInto(dialog.Edit3, c.length);
+      TypeInto(dialog.Edit4, "275");
+      if (c.headLength != nullptr) TypeInto(dialog.HeadLengthEdit, c.headLength);
+      if (c.pitch != nullptr) dialog.PitchEdit->setText(c.pitch);
+      if (c.stick != nullptr) dialog.StickEdit->setText(c.stick);
+      Click(dialog.OKButton);
+    }));
+    const int item = form.TankSizeGrp->Count() - 1;
+    const std::string added = form.TankSizeGrp->ItemText(item);
+    ClickItem(form.TankSizeGrp, item);
+    ASSERT_EQ(form.TankSizeGrp->ItemIndex(), item);
+    // The edit clears what the last use left in the option fields.
+    dialog.PitchEdit->setText("2");
+    dialog.StickEdit->setText("1");
+    dialog.HeadLengthEdit->setText("3");
+    ASSERT_TRUE(Edit([&] { Click(dialog.OKButton); }));
+    EXPECT_TRUE(dialogs->shown.empty());
+    const std::string edited = form.TankSizeGrp->ItemText(item);
+    // 43.0 reads back as 43: the dimensions come back in their shortest form.
+    if (std::string(c.height).find(".0") == std::string::npos) {
+      EXPECT_EQ(edited, added);
+    }
+    const TankValues before = DecodeTank(added);
+    const TankValues after = DecodeTank(edited);
+    EXPECT_EQ(after.shape, before.shape);
+    EXPECT_EQ(after.options, before.options);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.length, before.length);
+    form.TankSizeGrp->SetItemIndex(0);
+    form.TankSizeGrp->DeleteItem(item);
+  }
+}
+
+TEST_F(DefineTankTest, EditingShowsTheOptionsAsTheDescriptionWritesThem) {
+  form.TankSizeGrp->AddItem("48x48x120 (1000 gal Round, cone heads 12 in, pitch 1/4 in/ft, stick 6 in)");
+  ClickItem(form.TankSizeGrp, 9);
+  ASSERT_TRUE(Edit([&] {
+    EXPECT_EQ(dialog.RadioGroup1->ItemIndex(), 2);
+    EXPECT_EQ(dialog.HeadsBox->currentIndex(), 4);
+    EXPECT_TRUE(dialog.HeadsBox->isEnabled());
+    EXPECT_TRUE(dialog.HeadLengthEdit->isEnabled());
+    EXPECT_EQ(Text(dialog.HeadLengthEdit), "12");
+    EXPECT_EQ(Text(dialog.PitchEdit), "1/4");
+    EXPECT_EQ(Text(dialog.StickEdit), "6");
+    Click(dialog.OKButton);
+  }));
+  EXPECT_EQ(form.TankSizeGrp->Item(9),
+            "48x48x120(1000 gal   Round, cone heads 12, pitch 1/4 in/ft, stick 6)");
+  // A tank without options clears them.
+  ClickItem(form.TankSizeGrp, 0);
+  ASSERT_TRUE(Edit([&] {
+    EXPECT_EQ(dialog.HeadsBox->currentIndex(), 0);
+    EXPECT_FALSE(dialog.HeadsBox->isEnabled());
+    for (QLineEdit* edit : {dialog.HeadLengthEdit, dialog.PitchEdit, dialog.StickEdit}) {
+      EXPECT_TRUE(edit->text().isEmpty());
+    }
+    Click(dialog.OKButton);
+  }));
+  EXPECT_EQ(form.TankSizeGrp->Item(0), "42.5x26.5x65(275 gal  Vertical)");
 }
 
 }  // namespace

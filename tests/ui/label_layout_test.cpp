@@ -41,6 +41,13 @@ const char* const ExpectedLabels[] = {
     "TDefineTankDlg Oval-Vertical Label2",
     "TDefineTankDlg Round Label1",
     "TDefineTankDlg Round Label3",
+    "TDefineTankDlg Upright Label2",
+    "TDefineTankDlg Box Label3",
+    "TDefineTankDlg Round HeadsLabel",
+    "TDefineTankDlg Round-Cone HeadLengthLabel",
+    "TDefineTankDlg Round-Dish HeadLengthLabel",
+    "TDefineTankDlg Upright PitchLabel",
+    "TDefineTankDlg Box StickLabel",
 };
 
 TEST(LabelLayout, NoLabelMeetsItsNeighboursOrRunsOutOfRoom) {
@@ -55,6 +62,9 @@ TEST(LabelLayout, NoLabelMeetsItsNeighboursOrRunsOutOfRoom) {
     }
     // Round hides the width: its label is not among those shown.
     EXPECT_EQ(std::find(report.labels.begin(), report.labels.end(), "TDefineTankDlg Round Label2"),
+              report.labels.end());
+    // Upright hides the length.
+    EXPECT_EQ(std::find(report.labels.begin(), report.labels.end(), "TDefineTankDlg Upright Label3"),
               report.labels.end());
     for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
   }

@@ -358,6 +358,60 @@ TEST_F(MainWindowTest, PictureBesideTheProgramShowsAtStartAndStaysForMissingShap
   EXPECT_EQ(Form().Image1->Picture(), vertical);
 }
 
+// A new shape, and a round tank with heads, show their designed drawings
+// whatever lies beside the program; the next tank of the first three shapes
+// shows what their rules show: the designed vertical drawing, or the last
+// picture file loaded, or its own file.
+TEST_F(MainWindowTest, NewShapesAndHeadsShowTheirDrawingsThenOldShapesTheirOwn) {
+  Form().TankSizeGrp->AddItem("60x48x48 (450 gal Upright)");         // 9
+  Form().TankSizeGrp->AddItem("30x40x72 (375 gal Box)");             // 10
+  Form().TankSizeGrp->AddItem("48x48x96 (750 gal Round, 2:1 heads)");  // 11
+  const Image vertical = DesignedPicture(VerticalOval);
+  const struct {
+    int item;
+    const char* drawing;  // nullptr: the designed vertical drawing
+  } steps[] = {
+      {9, "tank_upright"}, {3, nullptr}, {10, "tank_box"}, {6, nullptr},
+      {11, "tank_round_heads"}, {1, nullptr}, {10, "tank_box"}, {9, "tank_upright"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.item);
+    ClickItem(step.item);
+    ASSERT_EQ(Form().TankSizeGrp->ItemIndex(), step.item);
+    EXPECT_EQ(Form().Image1->Picture(),
+              step.drawing != nullptr ? DesignedPicture(step.drawing) : vertical);
+  }
+  EXPECT_TRUE(dialogs->shown.empty());
+  // A text without a shape after a new shape: the message, and the picture
+  // of the old rules again.
+  Form().TankSizeGrp->AddItem("44x27x60 (275 gal Oval)");  // 12
+  ClickItem(12);
+  EXPECT_EQ(dialogs->Messages(), std::vector<std::string>{"No image available for 275 gal Oval"});
+  EXPECT_EQ(Form().Image1->Picture(), vertical);
+}
+
+TEST_F(MainWindowTest, PictureFilesStayWithTheOldShapesAndComeBackAfterANewOne) {
+  PutPicture("rgb_baseline.jpg", VerticalPictureFile);
+  PutPicture("rgb_progressive.jpg", RoundPictureFile);
+  const Image verticalFile = LoadJpegFile(JpegFixtures + "rgb_baseline.jpg");
+  const Image roundFile = LoadJpegFile(JpegFixtures + "rgb_progressive.jpg");
+  Form().TankSizeGrp->AddItem("60x48x48 (450 gal Upright)");         // 9
+  Form().TankSizeGrp->AddItem("48x48x96 (750 gal Round, 2:1 heads)");  // 10
+  EXPECT_EQ(Form().Image1->Picture(), verticalFile);
+  ClickItem(9);
+  EXPECT_EQ(Form().Image1->Picture(), DesignedPicture("tank_upright"));
+  ClickItem(3);  // flat: no file, the last file loaded as before
+  EXPECT_EQ(Form().Image1->Picture(), verticalFile);
+  ClickItem(10);  // heads: the drawing, not the round tank's file
+  EXPECT_EQ(Form().Image1->Picture(), DesignedPicture("tank_round_heads"));
+  ClickItem(6);  // round without heads: its file
+  EXPECT_EQ(Form().Image1->Picture(), roundFile);
+  ClickItem(9);
+  ClickItem(5);  // flat again: the round file was the last loaded
+  EXPECT_EQ(Form().Image1->Picture(), roundFile);
+  EXPECT_TRUE(dialogs->shown.empty());
+}
+
 TEST_F(MainWindowTest, AnUnreadablePictureFileEscapesAfterTheChartIsBuilt) {
   Form();
   const Image before = Form().Image1->Picture();

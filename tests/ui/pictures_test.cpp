@@ -17,16 +17,19 @@ namespace {
 
 struct PictureCase {
   const char* name;
-  TankShape shape;
+  const char* picture;  // the shape table's name of the drawing
   const char* file;  // the committed JPEG under ui/pictures/
   int boxWidth;      // the design box the picture is shown in
   int boxHeight;
 };
 
 const PictureCase PictureCases[] = {
-    {"vertical oval, main window and dialog", VerticalOval, "tank_vertical.jpg", 209, 161},
-    {"flat oval, dialog", FlatOval, "tank_flat.jpg", 89, 65},
-    {"round, dialog", RoundTank, "tank_round.jpg", 81, 57},
+    {"vertical oval, main window and dialog", "tank_vertical", "tank_vertical.jpg", 209, 161},
+    {"flat oval, dialog", "tank_flat", "tank_flat.jpg", 89, 65},
+    {"round, dialog", "tank_round", "tank_round.jpg", 81, 57},
+    {"upright, main window and dialog", "tank_upright", "tank_upright.jpg", 89, 65},
+    {"box, main window and dialog", "tank_box", "tank_box.jpg", 89, 65},
+    {"round with heads, main window", "tank_round_heads", "tank_round_heads.jpg", 200, 146},
 };
 
 bool IsDark(Color c) { return c.r + c.g + c.b < 3 * 110; }
@@ -42,30 +45,51 @@ TEST(DesignedPicture, IsTheCommittedJpegDecodedByLibjpeg) {
     SCOPED_TRACE(c.name);
     const std::vector<std::uint8_t> bytes = ReadSourceFile(c.file);
     ASSERT_FALSE(bytes.empty());
-    EXPECT_EQ(DesignedPicture(c.shape), DecodeJpeg(bytes));
+    EXPECT_EQ(DesignedPicture(c.picture), DecodeJpeg(bytes));
   }
 }
 
 TEST(DesignedPicture, FitsItsBoxInItsProportions) {
   for (const auto& c : PictureCases) {
     SCOPED_TRACE(c.name);
-    const Image picture = DesignedPicture(c.shape);
+    const Image picture = DesignedPicture(c.picture);
     const double aspect = double(picture.Width()) / picture.Height();
     const double boxAspect = double(c.boxWidth) / c.boxHeight;
     // Scaled to fit, the drawing fills its box but for a sliver.
     EXPECT_NEAR(aspect, boxAspect, 0.05 * boxAspect);
     EXPECT_GE(picture.Width(), c.boxWidth * 0.9);
   }
-  // The main window shows it at its own size, clipped: it must not be cut off.
-  const Image main = DesignedPicture(VerticalOval);
-  EXPECT_LE(main.Width(), 209);
-  EXPECT_LE(main.Height(), 161);
+  // The main window shows them at their own size, clipped: none may be cut off.
+  for (const auto& c : PictureCases) {
+    SCOPED_TRACE(c.name);
+    const Image main = DesignedPicture(c.picture);
+    EXPECT_LE(main.Width(), 209);
+    EXPECT_LE(main.Height(), 161);
+  }
+}
+
+TEST(DesignedPicture, EachShapeOfTheTableHasTheDrawingItNames) {
+  for (const ShapeType& shape : Shapes()) {
+    SCOPED_TRACE(shape.code);
+    if (shape.picture == nullptr) {
+      EXPECT_THROW(DesignedPicture(shape.code), Error);
+      continue;
+    }
+    EXPECT_EQ(DesignedPicture(shape.code), DesignedPicture(shape.picture));
+    TankValues tank;
+    tank.shape = shape.code;
+    EXPECT_EQ(DesignedPicture(tank), DesignedPicture(shape.picture));
+  }
+  TankValues heads;
+  heads.shape = RoundTank;
+  heads.options.heads = HeadKind::Ellipsoidal;
+  EXPECT_EQ(DesignedPicture(heads), DesignedPicture("tank_round_heads"));
 }
 
 TEST(DesignedPicture, IsADarkLineDrawingOnALightBackground) {
   for (const auto& c : PictureCases) {
     SCOPED_TRACE(c.name);
-    const Image picture = DesignedPicture(c.shape);
+    const Image picture = DesignedPicture(c.picture);
     const int w = picture.Width(), h = picture.Height();
     for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
       EXPECT_TRUE(IsLight(picture.Pixel(x, y))) << x << "," << y;
@@ -81,14 +105,19 @@ TEST(DesignedPicture, IsADarkLineDrawingOnALightBackground) {
 }
 
 TEST(DesignedPicture, EachShapeHasItsOwnDrawing) {
-  EXPECT_NE(DesignedPicture(VerticalOval), DesignedPicture(FlatOval));
-  EXPECT_NE(DesignedPicture(FlatOval), DesignedPicture(RoundTank));
-  EXPECT_NE(DesignedPicture(VerticalOval), DesignedPicture(RoundTank));
+  for (std::size_t i = 0; i < std::size(PictureCases); ++i) {
+    for (std::size_t j = i + 1; j < std::size(PictureCases); ++j) {
+      EXPECT_NE(DesignedPicture(PictureCases[i].picture), DesignedPicture(PictureCases[j].picture))
+          << PictureCases[i].name << " and " << PictureCases[j].name;
+    }
+  }
 }
 
 TEST(DesignedPicture, NoShapeHasNoDrawing) {
   EXPECT_THROW(DesignedPicture(NoShape), Error);
-  EXPECT_THROW(DesignedPicture(4), Error);
+  EXPECT_THROW(DesignedPicture(TankShape{99}), Error);
+  EXPECT_THROW(DesignedPicture(static_cast<const char*>(nullptr)), Error);
+  EXPECT_THROW(DesignedPicture("tank_none"), Error);
 }
 
 }  // namespace

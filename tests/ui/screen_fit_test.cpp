@@ -40,7 +40,7 @@ const ScreenCase ScreenCases[] = {
 // added (frame size minus client size).
 QRect DesignFrame(const std::string& window, const DesignLayout& d, const QSize& frameExtra,
                   const QRect& available) {
-  if (window == "TDefineTankDlg") return QRect(d.Px(812), d.Px(249), d.Px(643), d.Px(475));
+  if (window == "TDefineTankDlg") return QRect(d.Px(812), d.Px(249), d.Px(643), d.Px(635));
   if (window == "TPrintpreview") {
     return QRect(QPoint(d.Px(875), d.Px(133)), d.Size(933, 779) + frameExtra);
   }
@@ -55,6 +55,8 @@ const std::vector<std::string> KeyControls = {
     "TPrintpreview Button6",  "TPrintpreview Panel2",   "TPrintpreview sb",
     "TDefineTankDlg Edit1",   "TDefineTankDlg Edit2",   "TDefineTankDlg Edit3",
     "TDefineTankDlg Edit4",   "TDefineTankDlg OKButton", "TDefineTankDlg CancelBtn",
+    "TDefineTankDlg HeadsBox", "TDefineTankDlg HeadLengthEdit", "TDefineTankDlg PitchEdit",
+    "TDefineTankDlg StickEdit",
 };
 
 TEST(ScreenFit, EveryWindowLiesOnItsScreenWithItsControlsInView) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -168,6 +169,16 @@ int Probe(double scale) {
       {dialog.Edit4, "Edit4"},
       {dialog.OKButton, "OKButton"},
       {dialog.CancelBtn, "CancelBtn"},
+      {dialog.Image4, "Image4"},
+      {dialog.Image5, "Image5"},
+      {dialog.HeadsLabel, "HeadsLabel"},
+      {dialog.HeadsBox, "HeadsBox"},
+      {dialog.HeadLengthLabel, "HeadLengthLabel"},
+      {dialog.HeadLengthEdit, "HeadLengthEdit"},
+      {dialog.PitchLabel, "PitchLabel"},
+      {dialog.PitchEdit, "PitchEdit"},
+      {dialog.StickLabel, "StickLabel"},
+      {dialog.StickEdit, "StickEdit"},
       {&preview, "TPrintpreview"},
       {preview.Panel1, "Panel1"},
       {preview.FirstBtn, "FirstBtn"},
@@ -219,13 +230,24 @@ int Probe(double scale) {
                 {"Edit3", dialog.Edit3},
                 {"Edit4", dialog.Edit4},
                 {"OKButton", dialog.OKButton},
-                {"CancelBtn", dialog.CancelBtn}});
+                {"CancelBtn", dialog.CancelBtn},
+                {"HeadsBox", dialog.HeadsBox},
+                {"HeadLengthEdit", dialog.HeadLengthEdit},
+                {"PitchEdit", dialog.PitchEdit},
+                {"StickEdit", dialog.StickEdit}});
   CheckLabels("TDefineTankDlg", "no-shape", dialog, names);
-  const char* const shapes[] = {"Oval-Vertical", "Oval-Flat", "Round"};
-  for (int index = 0; index < 3; ++index) {
+  const char* const shapes[] = {"Oval-Vertical", "Oval-Flat", "Round", "Upright", "Box"};
+  for (int index = 0; index < 5; ++index) {
     dialog.RadioGroup1->SetItemIndex(index);
     QCoreApplication::processEvents();
     CheckLabels("TDefineTankDlg", shapes[index], dialog, names);
+  }
+  // The head's number under each of its captions.
+  dialog.RadioGroup1->SetItemIndex(2);
+  for (const char* ends : {"Cone", "Dish"}) {
+    dialog.HeadsBox->setCurrentIndex(ends[0] == 'C' ? 4 : 5);
+    QCoreApplication::processEvents();
+    CheckLabels("TDefineTankDlg", std::string("Round-") + ends, dialog, names);
   }
   dialog.hide();
   std::fflush(stdout);

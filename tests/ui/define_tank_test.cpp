@@ -673,7 +673,7 @@ const OptionCase OptionCases[] = {
      "as 12 or 7.5"},
     {"the description's check: a pitch needs a stick", 0, "43", "26", "65", -1, nullptr, "1/4", "",
      nullptr,
-     "Tank option 'pitch 0.25 in/ft' needs a stick: add 'stick X', X inches along the length "
+     "Tank option 'pitch 1/4 in/ft' needs a stick: add 'stick X', X inches along the length "
      "from the end it is measured from"},
     {"the description's check: a stick beyond the length", 0, "43", "26", "65", -1, nullptr, "1/4",
      "70", nullptr,

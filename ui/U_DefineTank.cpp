@@ -35,10 +35,10 @@ namespace {
 constexpr int DesignLeft = 812;
 constexpr int DesignTop = 249;
 constexpr int DesignOuterWidth = 643;
-// 475 before the options came; OK and Cancel moved down by as much, below the
-// shape group that grew to hold Upright and Box.
+// The options below the fields and the two shapes below the first three make
+// the window taller; OK and Cancel stand below the shape group.
 constexpr int DesignOuterHeight = 635;
-constexpr int ButtonsTop = 528;  // 368 before
+constexpr int ButtonsTop = 528;
 
 // The shape group's designed height for the first three shapes; the further
 // shapes lie below them at the same pitch.

@@ -56,15 +56,8 @@ namespace {
 // own form when the text has none (a tank made in code).
 std::string OptionAsWritten(std::string_view parenText, std::string_view word,
                             const std::string& ownForm) {
-  std::size_t comma = parenText.find(',');
-  while (comma != std::string_view::npos) {
-    const std::size_t next = parenText.find(',', comma + 1);
-    const std::string_view option = Trim(parenText.substr(
-        comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1));
-    if (option.substr(0, option.find(' ')) == word) return std::string(option);
-    comma = next;
-  }
-  return ownForm;
+  const std::string_view written = WrittenOption(parenText, word);
+  return written.empty() ? ownForm : std::string(written);
 }
 
 std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }

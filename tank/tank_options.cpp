@@ -16,7 +16,21 @@ const char* const AllowedOptions =
     "the options are hemi heads, 2:1 heads, f&d heads, cone heads A, dish heads A, "
     "pitch P in/ft and stick X";
 
-std::vector<std::string_view> Words(std::string_view text) {
+// The comma-separated options after the first comma, each trimmed.
+template <class Visit>
+void ForEachOption(std::string_view parenText, Visit visit) {
+  std::size_t comma = parenText.find(',');
+  while (comma != std::string_view::npos) {
+    const std::size_t next = parenText.find(',', comma + 1);
+    visit(Trim(parenText.substr(
+        comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1)));
+    comma = next;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string_view> OptionWords(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -28,6 +42,8 @@ std::vector<std::string_view> Words(std::string_view text) {
   }
   return words;
 }
+
+namespace {
 
 [[noreturn]] void Refuse(std::string_view option, const std::string& why) {
   throw Error("Tank option '" + std::string(option) + "': " + why);
@@ -56,7 +72,7 @@ constexpr HeadWord HeadWords[] = {
 
 // Reads one option into the options; false when its first word is none of ours.
 bool ReadOption(std::string_view option, TankOptions& options) {
-  const std::vector<std::string_view> words = Words(option);
+  const std::vector<std::string_view> words = OptionWords(option);
   if (words.empty()) return false;
   for (const HeadWord& head : HeadWords) {
     if (words[0] != head.word) continue;
@@ -113,17 +129,21 @@ std::optional<double> ParseOptionNumber(std::string_view text) {
 
 TankOptions ParseTankOptions(std::string_view parenText) {
   TankOptions options;
-  std::size_t comma = parenText.find(',');
-  while (comma != std::string_view::npos) {
-    const std::size_t next = parenText.find(',', comma + 1);
-    const std::string_view option = Trim(parenText.substr(
-        comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1));
+  ForEachOption(parenText, [&options](std::string_view option) {
     if (!ReadOption(option, options)) {
       throw Error("Unknown tank option '" + std::string(option) + "': " + AllowedOptions);
     }
-    comma = next;
-  }
+  });
   return options;
+}
+
+std::string_view WrittenOption(std::string_view parenText, std::string_view word) {
+  std::string_view found;
+  ForEachOption(parenText, [&](std::string_view option) {
+    const std::vector<std::string_view> words = OptionWords(option);
+    if (found.empty() && !words.empty() && words[0] == word) found = option;
+  });
+  return found;
 }
 
 std::vector<std::string> OptionTexts(const TankOptions& options) {

@@ -36,6 +36,13 @@ TankOptions ParseTankOptions(std::string_view parenText);
 // stick, numbers in their shortest form: {"cone heads 12", "pitch 0.25 in/ft"}.
 std::vector<std::string> OptionTexts(const TankOptions& options);
 
+// The option of a parenthesised text whose first word is `word`, trimmed, as
+// it was written; empty when there is none.
+std::string_view WrittenOption(std::string_view parenText, std::string_view word);
+
+// The blank-separated words of a text.
+std::vector<std::string_view> OptionWords(std::string_view text);
+
 // A number in an option: a decimal with a point, or a fraction; nothing else.
 std::optional<double> ParseOptionNumber(std::string_view text);
 

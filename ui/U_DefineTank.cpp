@@ -87,25 +87,8 @@ std::string Trimmed(const QLineEdit& edit) { return edit.text().trimmed().toStdS
 // The number of an option as the parenthesised text writes it: the word at
 // `at` of the option whose first word is `first`; empty when it is not there.
 std::string WrittenNumber(std::string_view paren, std::string_view first, std::size_t at) {
-  std::size_t comma = paren.find(',');
-  while (comma != std::string_view::npos) {
-    const std::size_t next = paren.find(',', comma + 1);
-    const std::string_view option =
-        paren.substr(comma + 1, next == std::string_view::npos ? std::string_view::npos
-                                                               : next - comma - 1);
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < option.size()) {
-      while (i < option.size() && static_cast<unsigned char>(option[i]) <= ' ') ++i;
-      std::size_t end = i;
-      while (end < option.size() && static_cast<unsigned char>(option[end]) > ' ') ++end;
-      if (end > i) words.push_back(option.substr(i, end - i));
-      i = end;
-    }
-    if (words.size() > at && words[0] == first) return std::string(words[at]);
-    comma = next;
-  }
-  return {};
+  const std::vector<std::string_view> words = OptionWords(WrittenOption(paren, first));
+  return words.size() > at ? std::string(words[at]) : std::string();
 }
 
 // An option's number for its field: as written, else in its shortest form.

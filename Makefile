@@ -45,7 +45,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
-	for b in chart_bench gfx_bench print_bench preview_bench preview_window_bench startup_bench load_ratio_bench render_ratio_bench; do $(BUILD)/bench/$$b || exit 1; done
+	for b in chart_bench gfx_bench print_bench preview_bench preview_window_bench startup_bench load_ratio_bench render_ratio_bench shape_ratio_bench; do $(BUILD)/bench/$$b || exit 1; done
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

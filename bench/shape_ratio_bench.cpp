@@ -1,51 +1,37 @@
 // SPDX-License-Identifier: MIT
-// A chart of 768 rows (1/16-inch steps of a 48-inch tank) for the new shapes
-// against the same chart of a level tank of the old cross-sections. The ratio
-// to read is each benchmark's time over LevelRound's; the shapes must stay
-// within 20 times it.
+// The 1/16-inch chart of a tank (768 rows for a 48-inch one, as the tool's
+// `chart --step 1/16` builds it) for pitched tanks and for a round tank with
+// F&D heads, against the same chart of a level round tank of the oval
+// cross-section. The figure to read is each benchmark's time over the first
+// one's: the new shapes are to stay within 20 times it.
 #include <benchmark/benchmark.h>
 
-#include "tank/pitched.h"
-#include "tank/volume.h"
+#include "tank/description.h"
+#include "tank/gauge.h"
 
 namespace {
 
-constexpr int Rows = 768;
-constexpr double QuarterInchPerFoot = 0.25 / 12;
-
-void LevelRound(benchmark::State& state) {
+void SixteenthChart(benchmark::State& state, const char* description) {
+  const kelvane::TankValues tank = kelvane::DecodeTank(description);
+  const int nominal = kelvane::NominalCapacity(tank.paren);
   for (auto _ : state) {
-    double sum = 0;
-    for (int k = 0; k < Rows; ++k) sum += kelvane::GallonsAtDepth(k / 16.0, 24, 48, 48, 120);
-    benchmark::DoNotOptimize(sum);
+    const kelvane::TankChart chart = kelvane::MakeChart(tank, nominal, 1.0 / 16, false);
+    benchmark::DoNotOptimize(chart.rows.back().actual);
   }
 }
-BENCHMARK(LevelRound)->Name("level 48x48x120 round");
 
-// Readings spread evenly over the height, k / 16 for the 48-inch tank.
-void Pitched(benchmark::State& state, kelvane::LyingBody body) {
-  for (auto _ : state) {
-    const kelvane::PitchedVolume volume(body, QuarterInchPerFoot, 6);
-    double sum = 0;
-    for (int k = 0; k < Rows; ++k) sum += volume.Gallons(body.height * k / Rows);
-    benchmark::DoNotOptimize(sum);
-  }
-}
-BENCHMARK_CAPTURE(Pitched, vertical_oval, kelvane::LyingBody{kelvane::SectionKind::Oval, 44, 27, 60})
-    ->Name("pitched 0.25 in/ft stick 6, 44x27x60 vertical oval");
-BENCHMARK_CAPTURE(Pitched, round, kelvane::LyingBody{kelvane::SectionKind::Oval, 48, 48, 120})
-    ->Name("pitched 0.25 in/ft stick 6, 48x48x120 round");
-
-void LevelRoundWithDishedAndFlangedHeads(benchmark::State& state) {
-  const double headLength = kelvane::HeadLength(kelvane::HeadKind::Torispherical, 48, 0);
-  const kelvane::LyingBody body{kelvane::SectionKind::Oval, 48, 48, 120,
-                                kelvane::HeadKind::Torispherical, headLength};
-  for (auto _ : state) {
-    double sum = 0;
-    for (int k = 0; k < Rows; ++k) sum += kelvane::LevelBodyGallons(body, k / 16.0);
-    benchmark::DoNotOptimize(sum);
-  }
-}
-BENCHMARK(LevelRoundWithDishedAndFlangedHeads)->Name("level 48x48x120 round, F&D heads");
+BENCHMARK_CAPTURE(SixteenthChart, level_round, "48x48x120 (1000 gal Round)")
+    ->Name("level 48x48x120 round");
+BENCHMARK_CAPTURE(SixteenthChart, pitched_round,
+                  "48x48x120 (1000 gal Round, pitch 1/4 in/ft, stick 6)")
+    ->Name("pitched 1/4 in/ft stick 6, 48x48x120 round");
+BENCHMARK_CAPTURE(SixteenthChart, pitched_vertical,
+                  "44x27x60 (275 gal Vertical, pitch 1/4 in/ft, stick 6)")
+    ->Name("pitched 1/4 in/ft stick 6, 44x27x60 vertical oval");
+BENCHMARK_CAPTURE(SixteenthChart, fd_heads, "48x48x120 (1000 gal Round, f&d heads)")
+    ->Name("level 48x48x120 round, F&D heads");
+BENCHMARK_CAPTURE(SixteenthChart, pitched_fd_heads,
+                  "48x48x120 (1000 gal Round, f&d heads, pitch 1/4 in/ft, stick 6)")
+    ->Name("pitched 1/4 in/ft stick 6, 48x48x120 round, F&D heads");
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "tank/shape.h"
@@ -68,8 +70,8 @@ Figures FiguresOf(const TankValues& tank, int nominalCapacity) {
 // The row is computed in gallons and converted field by field, so that a metric
 // ullage near the top is the converted imperial one rather than a difference of
 // two converted volumes.
-GaugeRow RowOf(const TankValues& tank, const Figures& figures, const Unit& unit, double depth) {
-  const double actual = GallonsAtDepthInches(tank, InchesOf(depth, tank, unit));
+GaugeRow RowOf(const TankValues& tank, const Figures& figures, const Unit& unit, double depth,
+               double actual) {
   const double nominal = actual * figures.scale;
   return {depth,
           actual * unit.perGallon,
@@ -135,17 +137,30 @@ double NominalScale(const TankValues& tank, int nominalCapacity) {
 
 namespace {
 
+// What the tank holds at a reading in inches, for the many readings of one
+// chart: what does not depend on the reading is worked out once.
+std::function<double(double)> VolumeOf(const TankValues& tank) {
+  const TankOptions& options = tank.options;
+  if (options.pitch && *options.pitch > 0) {
+    const auto pitched = std::make_shared<const PitchedVolume>(
+        BodyOf(tank), *options.pitch / InchesPerFoot, options.stick.value_or(0));
+    return [pitched](double reading) { return pitched->Gallons(reading); };
+  }
+  return ShapeByCode(tank.shape).levelVolume(tank);
+}
+
 // Rows k × step for k from 1 to count, in the unit.
 std::vector<GaugeRow> RowsOf(const TankValues& tank, int nominalCapacity, const Unit& unit,
                              double step, std::int64_t count) {
   const Figures figures = FiguresOf(tank, nominalCapacity);
   const double height = tank.height * unit.perInch;
+  const std::function<double(double)> volume = VolumeOf(tank);
   std::vector<GaugeRow> rows;
   rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
   for (std::int64_t k = 1; k <= count; ++k) {
     // The last row of a height reached within the tolerance stands at the height.
     const double depth = std::min(static_cast<double>(k) * step, height);
-    rows.push_back(RowOf(tank, figures, unit, depth));
+    rows.push_back(RowOf(tank, figures, unit, depth, volume(InchesOf(depth, tank, unit))));
   }
   return rows;
 }
@@ -185,7 +200,8 @@ GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, b
   const Unit unit = UnitOf(metric);
   const double height = tank.height * unit.perInch;
   if (!(depth >= 0 && depth <= height)) ThrowDepthRange(depth, height, unit.lengthSymbol);
-  return RowOf(tank, FiguresOf(tank, nominalCapacity), unit, depth);
+  return RowOf(tank, FiguresOf(tank, nominalCapacity), unit, depth,
+               GallonsAtDepthInches(tank, InchesOf(depth, tank, unit)));
 }
 
 double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume, bool nominal,

@@ -21,6 +21,41 @@ constexpr double CrownShare = 1.0;
 // promise.
 constexpr double QuadratureTolerance = 1e-12;
 
+// Nodes of each Chebyshev interpolant of the torispherical heads' volume.
+constexpr int ChebyshevNodes = 24;
+
+// The coefficients of the interpolant of f on [a, b] at the Chebyshev nodes.
+template <class F>
+std::vector<double> ChebyshevFit(const F& f, double a, double b) {
+  const int n = ChebyshevNodes;
+  std::vector<double> values(n);
+  for (int k = 0; k < n; ++k) {
+    const double x = std::cos(std::numbers::pi * (k + 0.5) / n);
+    values[k] = f(a + (b - a) * (x + 1) / 2);
+  }
+  std::vector<double> coefficients(n);
+  for (int j = 0; j < n; ++j) {
+    double sum = 0;
+    for (int k = 0; k < n; ++k) sum += values[k] * std::cos(std::numbers::pi * j * (k + 0.5) / n);
+    coefficients[j] = 2 * sum / n;
+  }
+  coefficients[0] /= 2;
+  return coefficients;
+}
+
+// The interpolant at t in [a, b], by Clenshaw's recurrence.
+double ChebyshevAt(const std::vector<double>& coefficients, double a, double b, double t) {
+  const double x = (2 * t - a - b) / (b - a);
+  double next = 0;
+  double after = 0;
+  for (std::size_t j = coefficients.size() - 1; j >= 1; --j) {
+    const double current = 2 * x * next - after + coefficients[j];
+    after = next;
+    next = current;
+  }
+  return x * next - after + coefficients[0];
+}
+
 }  // namespace
 
 HeadProfile::HeadProfile(HeadKind kind, double headLength, double diameter)
@@ -214,6 +249,35 @@ double HeadRadius(HeadKind kind, double headLength, double diameter, double s) {
   const HeadProfile profile(kind, headLength, diameter);
   if (!(s >= 0 && s <= profile.Length())) throw InvalidOpError();
   return profile.RadiusAt(s);
+}
+
+LevelHeads::LevelHeads(HeadKind kind, double headLength, double diameter)
+    : profile_(kind, headLength, diameter) {
+  if (kind != HeadKind::Torispherical) return;
+  const double r = profile_.Radius();
+  joint_ = profile_.SagAt(profile_.Junction());
+  // Near the bottom the volume grows as the depth squared times a smooth
+  // function; past the joint, smoothly in the root of the depth beyond it.
+  // The nodes lie inside each range, never at a depth of 0.
+  below_ = ChebyshevFit(
+      [this](double depth) { return profile_.LevelVolume(depth) / (depth * depth); }, 0, joint_);
+  above_ = ChebyshevFit([this](double u) { return profile_.LevelVolume(joint_ + u * u); }, 0,
+                        std::sqrt(r - joint_));
+}
+
+double LevelHeads::LowerVolume(double depth) const {
+  if (depth <= joint_) return depth * depth * ChebyshevAt(below_, 0, joint_, depth);
+  const double r = profile_.Radius();
+  return ChebyshevAt(above_, 0, std::sqrt(r - joint_), std::sqrt(depth - joint_));
+}
+
+double LevelHeads::Gallons(double depth) const {
+  if (below_.empty()) return 2 * profile_.LevelVolume(depth) / CubicInchesPerGallon;
+  const double r = profile_.Radius();
+  if (!(depth >= 0 && depth <= 2 * r)) throw InvalidOpError();
+  const double volume =
+      depth > r ? profile_.FullVolume() - LowerVolume(2 * r - depth) : LowerVolume(depth);
+  return 2 * std::clamp(volume, 0.0, profile_.FullVolume()) / CubicInchesPerGallon;
 }
 
 }  // namespace kelvane

@@ -8,6 +8,8 @@
 // about the axis; at s its slice square to the axis is a circle of radius
 // HeadRadius(s), centred on the axis. Both ends carry the same head. Volumes
 // are in US gallons unless a name says otherwise.
+#include <vector>
+
 namespace kelvane {
 
 enum class HeadKind {
@@ -80,6 +82,29 @@ class HeadProfile {
   double knuckle_ = 0;
   double crown_ = 0;
   double junction_ = 0;
+};
+
+// Gallons both heads of one level tank hold, at many depths: a chart's rows.
+// Torispherical heads, whose every depth takes an integral, are read from
+// Chebyshev interpolants of the exact volume, made once from 48 of its values
+// and within 1e-10 of it relatively at every depth: below the depth at which
+// the liquid reaches the knuckle's joint the volume over the depth squared, in
+// the depth; above it the volume, in the square root of the depth past the
+// joint; above the centre the full heads less the empty part. Other heads
+// are worked out exactly at each depth.
+class LevelHeads {
+ public:
+  LevelHeads(HeadKind kind, double headLength, double diameter);
+
+  double Gallons(double depth) const;
+
+ private:
+  double LowerVolume(double depth) const;
+
+  HeadProfile profile_;
+  double joint_ = 0;  // the depth at which the liquid reaches the knuckle's joint
+  std::vector<double> below_;
+  std::vector<double> above_;
 };
 
 }  // namespace kelvane

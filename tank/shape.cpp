@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tank/shape.h"
 
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -27,6 +28,22 @@ double OvalGallons(const TankValues& tank, double depth) {
 
 double OvalFull(const TankValues& tank) { return OvalGallons(tank, tank.height); }
 
+std::function<double(double)> OvalVolume(const TankValues& tank) {
+  const HeadKind heads = tank.options.heads;
+  const double radius = TankRadius(tank.height, tank.width);
+  const double height = tank.height;
+  const double width = tank.width;
+  const double length = tank.length;
+  if (heads == HeadKind::Flat) {
+    return [=](double depth) { return GallonsAtDepth(depth, radius, height, width, length); };
+  }
+  const auto both = std::make_shared<const LevelHeads>(
+      heads, HeadLength(heads, height, tank.options.headGiven), height);
+  return [=](double depth) {
+    return GallonsAtDepth(depth, radius, height, width, length) + both->Gallons(depth);
+  };
+}
+
 // A vertical cylinder on a flat bottom: width and length are its diameter.
 double UprightGallons(const TankValues& tank, double depth) {
   const double radius = tank.width / 2;
@@ -35,11 +52,19 @@ double UprightGallons(const TankValues& tank, double depth) {
 
 double UprightFull(const TankValues& tank) { return UprightGallons(tank, tank.height); }
 
+std::function<double(double)> UprightVolume(const TankValues& tank) {
+  return [tank](double depth) { return UprightGallons(tank, depth); };
+}
+
 double BoxGallons(const TankValues& tank, double depth) {
   return tank.width * tank.length * depth / CubicInchesPerGallon;
 }
 
 double BoxFull(const TankValues& tank) { return BoxGallons(tank, tank.height); }
+
+std::function<double(double)> BoxVolume(const TankValues& tank) {
+  return [tank](double depth) { return BoxGallons(tank, depth); };
+}
 
 void AnyDimensions(const TankValues&) {}
 
@@ -59,20 +84,20 @@ constexpr std::array<DimensionField, 3> HeightWidthLength = {
 // choice.
 constexpr ShapeType ShapeTable[] = {
     {NoShape, nullptr, 0, nullptr, nullptr, nullptr, nullptr, HeightWidthLength, true, false,
-     SectionKind::Oval, OvalGallons, OvalFull, AnyDimensions},
+     SectionKind::Oval, OvalGallons, OvalVolume, OvalFull, AnyDimensions},
     {VerticalOval, "Vertical", 'V', " Vertical", "Oval Vertical", "tank_vertical",
-     "kelvane275V.jpg", HeightWidthLength, true, false, SectionKind::Oval, OvalGallons, OvalFull,
+     "kelvane275V.jpg", HeightWidthLength, true, false, SectionKind::Oval, OvalGallons, OvalVolume, OvalFull,
      AnyDimensions},
     {FlatOval, "Flat", 'F', " Flat", "Oval Flat", "tank_flat", "kelvane275H.jpg",
-     HeightWidthLength, true, false, SectionKind::Oval, OvalGallons, OvalFull, AnyDimensions},
+     HeightWidthLength, true, false, SectionKind::Oval, OvalGallons, OvalVolume, OvalFull, AnyDimensions},
     {RoundTank, "Round", 'R', "  Round", "Round", "tank_round", "kelvaneCyl.jpg",
      {{{"Diameter"}, {nullptr, 0}, {"Length"}}}, true, true, SectionKind::Oval, OvalGallons,
-     OvalFull, AnyDimensions},
+     OvalVolume, OvalFull, AnyDimensions},
     {UprightTank, "Upright", 0, " Upright", "Upright", "tank_upright", nullptr,
      {{{"Height"}, {"Diameter"}, {nullptr, 1}}}, false, false, SectionKind::Oval, UprightGallons,
-     UprightFull, DiameterTwice},
+     UprightVolume, UprightFull, DiameterTwice},
     {BoxTank, "Box", 0, " Box", "Box", "tank_box", nullptr, HeightWidthLength, true, false,
-     SectionKind::Rectangle, BoxGallons, BoxFull, AnyDimensions},
+     SectionKind::Rectangle, BoxGallons, BoxVolume, BoxFull, AnyDimensions},
 };
 
 bool HasWord(std::string_view text, std::string_view word) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -34,6 +35,9 @@ struct ShapeType {
   SectionKind section;      // the cross-section a pitched tank of this shape has
   // Gallons held when the liquid stands `depth` inches deep, the tank level.
   double (*levelGallons)(const TankValues& tank, double depth);
+  // The same for many depths of one tank, with what does not depend on the
+  // depth worked out once: a chart's rows.
+  std::function<double(double depth)> (*levelVolume)(const TankValues& tank);
   // Gallons when full, the tank level.
   double (*fullGallons)(const TankValues& tank);
   // Throws Error when the dimensions do not fit the shape.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/tank/reference_body.h"
 #include "text/error.h"
@@ -142,6 +143,34 @@ TEST(LevelHeadsGallons, FailsOutsideTheTank) {
   EXPECT_THROW(LevelHeadsGallons(HeadKind::Torispherical, 0, 48, 48.5), InvalidOpError);
   EXPECT_THROW(LevelHeadsGallons(HeadKind::Conical, 10, 48, -1), InvalidOpError);
   EXPECT_THROW(LevelHeadsGallons(HeadKind::Conical, 10, 0, 0), InvalidOpError);
+}
+
+// The chart's reading of the heads, one interpolant made per tank for the
+// torispherical ones, against the horizontal cuts over a sweep of depths that
+// crowds toward the bottom, the knuckle's joint and the top.
+TEST(LevelHeads, AgreesWithTheHorizontalCutsAtEveryDepth) {
+  for (const auto& c : HeadCases) {
+    SCOPED_TRACE(c.name);
+    const double length = HeadLength(c.kind, c.diameter, c.given);
+    const LevelHeads heads(c.kind, length, c.diameter);
+    const reference::HeadShape shape = ShapeOf(c);
+    std::vector<double> depths = {0, c.diameter / 2, c.diameter};
+    for (int k = 1; k < 60; ++k) depths.push_back(c.diameter * k / 60);
+    const HeadProfile profile(c.kind, length, c.diameter);
+    const double joint = profile.SagAt(profile.Junction());
+    for (const double tiny : {1e-6, 1e-3, 0.05, 0.5, joint * 0.999, joint, joint * 1.001}) {
+      if (!(tiny > 0)) continue;
+      depths.push_back(tiny);
+      depths.push_back(c.diameter - tiny);
+    }
+    for (const double depth : depths) {
+      SCOPED_TRACE(depth);
+      const long double expected = reference::LevelHeads(shape, depth) / 231;
+      const double full = FullHeadsGallons(c.kind, length, c.diameter);
+      EXPECT_NEAR(heads.Gallons(depth), static_cast<double>(expected),
+                  Tolerance * (expected > 0 ? expected : full));
+    }
+  }
 }
 
 }  // namespace

@@ -9,18 +9,6 @@ namespace kelvane {
 
 namespace {
 
-// α − sin α, from its series below 1 where the difference cancels.
-double AngleLessSine(double alpha) {
-  if (alpha >= 1) return alpha - std::sin(alpha);
-  double term = alpha * alpha * alpha / 6;
-  double sum = term;
-  for (int n = 4; n <= 20; n += 2) {
-    term *= -alpha * alpha / (n * (n + 1));
-    sum += term;
-  }
-  return sum;
-}
-
 // Half the central angle of the segment of depth h <= r: the chord's half
 // width is r sin β and it lies r cos β below the centre; 2 asin(√(h / 2r))
 // keeps its digits for a sliver, where acos(1 − h / r) loses them.
@@ -78,6 +66,18 @@ double LowerBetween(double r, double a, double b) {
 }
 
 }  // namespace
+
+double AngleLessSine(double alpha) {
+  if (alpha >= 1) return alpha - std::sin(alpha);
+  double term = alpha * alpha * alpha / 6;
+  double sum = term;
+  for (int n = 4; n <= 20; n += 2) {
+    term *= -alpha * alpha / (n * (n + 1));
+    sum += term;
+  }
+  return sum;
+}
+
 
 double CircleSegmentArea(double r, double h) {
   if (!(r > 0)) return 0;  // the tip of a head

@@ -8,6 +8,11 @@ namespace kelvane {
 // the last place a hair from the bottom or the top, where the textbook forms
 // cancel almost every digit.
 
+// α − sin α for an angle α >= 0 in radians. Near 0 the difference cancels
+// almost every digit, so below 1 it is summed from its series
+// α³/3! − α⁵/5! + …; at 1 the term after α²¹/21! is below the last bit.
+double AngleLessSine(double alpha);
+
 // The area below the chord at depth h (square inches).
 double CircleSegmentArea(double r, double h);
 

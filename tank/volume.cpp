@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tank/segment.h"
 #include "text/error.h"
 
 namespace kelvane {
@@ -23,20 +24,6 @@ double CheckedDivide(double dividend, double divisor) {
 double CheckedSqrt(double value) {
   if (value < 0 || std::isnan(value)) throw InvalidOpError();
   return std::sqrt(value);
-}
-
-// α − sin α. Near 0 the difference cancels almost every digit, so below 1 it
-// is summed from its series α³/3! − α⁵/5! + …; at 1 the term after α²¹/21!
-// is below the last bit.
-double AngleLessSine(double alpha) {
-  if (alpha >= 1) return alpha - std::sin(alpha);
-  double term = alpha * alpha * alpha / 6;
-  double sum = term;
-  for (int n = 4; n <= 20; n += 2) {
-    term *= -alpha * alpha / (n * (n + 1));
-    sum += term;
-  }
-  return sum;
 }
 
 // Area of a circle of radius r below a chord at height h, 0 <= h <= r, as

@@ -24,6 +24,7 @@
 #include "tank/chart.h"
 #include "tank/description.h"
 #include "tank/gauge.h"
+#include "tank/order.h"
 #include "text/convert.h"
 #include "text/number_format.h"
 #include "text/number_settings.h"
@@ -50,7 +51,8 @@ struct ChartOptions {
   bool percent = false;
   bool ullage = false;
   bool nominal = false;              // depth: the volumes are nominal
-  std::vector<std::string> amounts;  // volume: depths; depth: volumes
+  std::vector<std::string> amounts;  // volume: depths; depth: volumes; delivery: the three
+  std::string fillLimit;             // order: "90%", or a volume
 };
 
 // A number as a person writes it on a command line: with a point (or the
@@ -296,6 +298,69 @@ int RunDepth(const ChartOptions& o, std::ostream& out) {
   return 0;
 }
 
+// -- order and delivery -------------------------------------------------------
+
+// "90%" (of the actual full volume), or a volume in the output unit.
+FillLimit FillLimitOf(const std::string& text, bool metric) {
+  if (text.empty()) return {};
+  const bool percent = text.back() == '%';
+  const std::string number = percent ? text.substr(0, text.size() - 1) : text;
+  const std::optional<double> value = ParseAmount(number);
+  if (!value) {
+    throw UsageError("--fill-limit '" + text + "' is not a limit: give a percent of the full " +
+                     "volume, such as 90%, or a volume in " + (metric ? "litres" : "gallons"));
+  }
+  return {percent ? FillLimit::Kind::Percent : FillLimit::Kind::Volume, *value};
+}
+
+// The machine table, then in words what it says (the human form only).
+void WriteAnswersAndWords(const ChartOptions& o, const MachineTable& table,
+                          const std::string& words, std::ostream& out) {
+  WriteAnswers(o, table, out);
+  if (!o.csv && !o.json) out << words << '\n';
+}
+
+int RunOrder(const ChartOptions& o, std::ostream& out) {
+  const CheckedTank tank = CheckDescription(o.description);
+  const std::string unit = o.metric ? "_l" : "_gal";
+  const double height = tank.values.height * (o.metric ? CentimetresPerInch : 1);
+  const double stick = Amount(o.amounts.front(), "stick", 0, height, o.metric ? "cm" : "in");
+  const OrderAnswer answer = OrderAt(tank.values, tank.nominal, stick,
+                                     FillLimitOf(o.fillLimit, o.metric), o.metric);
+  const MachineTable table{
+      {o.metric ? "stick_cm" : "stick_in", "volume" + unit, "fill_limit" + unit, "order" + unit},
+      {{answer.reading, answer.volume, answer.limit, answer.order}},
+      {GeneralDigits, 2, 2, 2}};
+  WriteAnswersAndWords(o, table,
+                       "You can order about " + Local(MachineNumber(std::floor(answer.order), 0)) +
+                           (o.metric ? " L" : " gal"),
+                       out);
+  return 0;
+}
+
+int RunDelivery(const ChartOptions& o, std::ostream& out) {
+  const CheckedTank tank = CheckDescription(o.description);
+  const std::string unit = o.metric ? "_l" : "_gal";
+  const char* length = o.metric ? "cm" : "in";
+  const double height = tank.values.height * (o.metric ? CentimetresPerInch : 1);
+  const double before = Amount(o.amounts[0], "stick before", 0, height, length);
+  const double after = Amount(o.amounts[1], "stick after", 0, height, length);
+  const double full = FullGallons(tank.values) * (o.metric ? LitresPerGallon : 1);
+  const double ticket = Amount(o.amounts[2], "ticket", 0, std::round(full * 100) / 100,
+                               o.metric ? "L" : "gal");
+  const DeliveryAnswer answer =
+      CheckDelivery(tank.values, tank.nominal, before, after, ticket, o.metric);
+  const MachineTable table{{o.metric ? "before_cm" : "before_in", o.metric ? "after_cm" : "after_in",
+                            "ticket" + unit, "chart" + unit, "difference" + unit,
+                            "difference_percent", "stick_error" + unit, "agrees"},
+                           {{answer.before, answer.after, answer.ticket, answer.chart,
+                             answer.difference, answer.percent, answer.stickError,
+                             answer.agrees ? 1.0 : 0.0}},
+                           {GeneralDigits, GeneralDigits, 2, 2, 2, 1, 2, 0}};
+  WriteAnswersAndWords(o, table, DeliveryVerdict(answer, o.metric), out);
+  return 0;
+}
+
 // -- render of a metafile -----------------------------------------------------
 
 int RunRender(const PageOptions& options) {
@@ -415,7 +480,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.footer("Exit status: 0 done, 1 the work failed, 2 a usage error.\n"
              "See kelvane3-cli(1) for every option.");
 
-  ChartOptions chart, volume, depth;
+  ChartOptions chart, volume, depth, order, delivery;
   PageOptions render, pages, print, info;
 
   auto* chartCmd = app.add_subcommand("chart", "the capacity chart of a tank, a row per step");
@@ -442,6 +507,27 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   depthCmd->add_flag("--nominal", depth.nominal, "the volumes are nominal, not actual");
   depthCmd->add_flag("--metric", depth.metric, "volumes in litres, depths in centimetres");
   AddMachineOutput(*depthCmd, depth);
+
+  auto* orderCmd = app.add_subcommand("order", "what can be ordered with the stick reading given");
+  orderCmd->add_option("DESCRIPTION", order.description, "the tank")->required();
+  orderCmd->add_option("STICK", order.amounts, "the stick reading in inches (cm with --metric)")
+      ->required()
+      ->expected(1);
+  orderCmd->add_option("--fill-limit", order.fillLimit,
+                       "fill up to L: a percent of the actual full volume (90%) or a volume");
+  orderCmd->add_flag("--metric", order.metric, "readings in centimetres, volumes in litres");
+  AddMachineOutput(*orderCmd, order);
+
+  auto* deliveryCmd = app.add_subcommand(
+      "delivery", "a delivery's ticket against the chart: the sticks before and after");
+  deliveryCmd->add_option("DESCRIPTION", delivery.description, "the tank")->required();
+  deliveryCmd->add_option("BEFORE AFTER TICKET", delivery.amounts,
+                          "the stick before and after (inches, cm with --metric) and the "
+                          "ticket's volume (gallons, litres)")
+      ->required()
+      ->expected(3);
+  deliveryCmd->add_flag("--metric", delivery.metric, "readings in centimetres, volumes in litres");
+  AddMachineOutput(*deliveryCmd, delivery);
 
   auto* renderCmd = app.add_subcommand(
       "render", "draw a metafile (.emf, .wmf) or a page of a page file (.stm) as PNG");
@@ -518,6 +604,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return AboutDescription(volume.description, [&] { return RunVolume(volume, out); });
     }
     if (*depthCmd) return AboutDescription(depth.description, [&] { return RunDepth(depth, out); });
+    if (*orderCmd) return AboutDescription(order.description, [&] { return RunOrder(order, out); });
+    if (*deliveryCmd) {
+      return AboutDescription(delivery.description, [&] { return RunDelivery(delivery, out); });
+    }
     if (*renderCmd) return IsPageRender(*renderCmd, render) ? RunRenderPage(render) : RunRender(render);
     if (*pagesCmd) return AboutDescription(pages.description, [&] { return RunPages(pages, out); });
     if (*printCmd) {

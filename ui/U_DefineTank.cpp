@@ -358,6 +358,8 @@ void TDefineTankDlg::ShowOptions(const TankValues& tank) {
 
 int TDefineTankDlg::ShowModal() {
   SetModalResult(ModalNone);
+  // Each showing starts on the first field, wherever the last one left off.
+  Edit1->setFocus(Qt::OtherFocusReason);
   exec();
   return GetModalResult();
 }

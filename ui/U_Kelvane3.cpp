@@ -155,15 +155,15 @@ void TForm1::CreateControls() {
   ScaledBox->SetOnClick([this] { CapacityBoxClicked(ScaledBox); });
 
   PopupMenu1 = new QMenu(this);
-  // With a mnemonic each; Print and Delete also work from the window itself,
-  // without the menu open.
+  // With a mnemonic each; Print also works from anywhere in the window, and
+  // Delete from the tank list, without the menu open.
   Editthistank1 = PopupMenu1->addAction("&Edit this tank");
   Deletethistank1 = PopupMenu1->addAction("&Delete this tank");
   Addanewtank1 = PopupMenu1->addAction("&Add a new tank");
   Printchart1 = PopupMenu1->addAction("&Print chart");
   Deletethistank1->setShortcut(QKeySequence::Delete);
   Printchart1->setShortcut(QKeySequence::Print);
-  addAction(Deletethistank1);
+  Deletethistank1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(Printchart1);
   connect(Editthistank1, &QAction::triggered, this, [this] { Editthistank1Click(Editthistank1); });
   connect(Deletethistank1, &QAction::triggered, this,
@@ -171,6 +171,7 @@ void TForm1::CreateControls() {
   connect(Addanewtank1, &QAction::triggered, this, [this] { Addanewtank1Click(Addanewtank1); });
   connect(Printchart1, &QAction::triggered, this, [this] { Printchart1Click(Printchart1); });
   TankSizeGrp->SetPopupMenu(PopupMenu1);
+  TankSizeGrp->addAction(Deletethistank1);
 
   // The client area, centred on the screen when shown, and smaller where the
   // screen is.

@@ -5,6 +5,8 @@
 
 #include <QButtonGroup>
 #include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QRadioButton>
@@ -126,6 +128,8 @@ void RadioGroup::ShowSelection() {
 // The group is one stop of the tab order: its selected button, or its first
 // when nothing is selected. The arrow keys move among the buttons.
 void RadioGroup::UpdateTabStop() {
+  // An empty group is its own stop, so that its menu stays in reach.
+  setFocusPolicy(buttons_.empty() && popupMenu_ != nullptr ? Qt::StrongFocus : Qt::NoFocus);
   const std::size_t stop = itemIndex_ >= 0 ? static_cast<std::size_t>(itemIndex_) : 0;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -186,6 +190,23 @@ void RadioGroup::resizeEvent(QResizeEvent* event) {
 void RadioGroup::changeEvent(QEvent* event) {
   QGroupBox::changeEvent(event);
   if (event->type() == QEvent::FontChange) ArrangeButtons();
+}
+
+void RadioGroup::SetPopupMenu(QMenu* menu) {
+  popupMenu_ = menu;
+  if (menu != nullptr && popupShortcut_ == nullptr) {
+    popupShortcut_ = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    popupShortcut_->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(popupShortcut_, &QShortcut::activated, this, [this] { PopUpFromKeyboard(); });
+  }
+  UpdateTabStop();
+}
+
+void RadioGroup::PopUpFromKeyboard() {
+  if (popupMenu_ == nullptr) return;
+  QWidget* focused = focusWidget();
+  const QWidget* at = focused != nullptr && isAncestorOf(focused) ? focused : this;
+  popupMenu_->popup(at->mapToGlobal(QPoint(at->width() / 2, at->height() / 2)));
 }
 
 void RadioGroup::contextMenuEvent(QContextMenuEvent* event) {

@@ -12,6 +12,7 @@
 class QButtonGroup;
 class QMenu;
 class QRadioButton;
+class QShortcut;
 
 namespace kelvane {
 
@@ -51,8 +52,11 @@ class RadioGroup : public QGroupBox {
   void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
   // A right-click anywhere over the group opens the menu at the pointer; it
-  // never changes the selection. The menu is not owned.
-  void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+  // never changes the selection. The menu is not owned. From the keyboard the
+  // Menu key and Shift+F10 open it beside the button with the focus (or the
+  // group's caption while it has no items, when the group itself takes the
+  // focus).
+  void SetPopupMenu(QMenu* menu);
   QMenu* PopupMenu() const { return popupMenu_; }
 
   // The height at which the group's Count() items lie exactly where its first
@@ -77,6 +81,7 @@ class RadioGroup : public QGroupBox {
   void ArrangeButtons();
   void ShowSelection();
   void UpdateTabStop();
+  void PopUpFromKeyboard();
   void ButtonToggled(int index, bool checked);
   void CheckIndex(int index) const;
 
@@ -87,6 +92,7 @@ class RadioGroup : public QGroupBox {
   bool updating_ = false;  // the program is setting the buttons itself
   std::function<void()> onChange_;
   QMenu* popupMenu_ = nullptr;
+  QShortcut* popupShortcut_ = nullptr;
 };
 
 }  // namespace kelvane

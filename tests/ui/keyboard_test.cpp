@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,11 @@
 #include "tests/support/qt_app_environment.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/UPrintPreview3.h"
+#include "ui/U_DefineTank.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/paint_box.h"
 #include "ui/radio_group.h"
+#include "ui/string_grid_view.h"
 
 namespace kelvane {
 namespace {
@@ -129,11 +133,58 @@ TEST(MainWindowKeys, PrintAndDeleteWorkWithoutTheMenu) {
   QSignalSpy printed(form.Printchart1, &QAction::triggered);
   QTest::keySequence(&form, QKeySequence::Print);
   EXPECT_EQ(printed.count(), 1);
-  QTest::keySequence(&form, QKeySequence::Delete);
+  // Delete belongs to the list: in the chart grid it deletes nothing.
+  form.TankGrid->setFocus();
+  QTest::keySequence(QApplication::focusWidget(), QKeySequence::Delete);
+  EXPECT_EQ(form.TankSizeGrp->Items().size(), tanks);
+  form.TankSizeGrp->findChildren<QWidget*>().front()->setFocus();
+  QTest::keySequence(QApplication::focusWidget(), QKeySequence::Delete);
   EXPECT_EQ(form.TankSizeGrp->Items().size(), tanks - 1);
   // The menu's captions read as before, each with a mnemonic.
   for (QAction* action : form.PopupMenu1->actions()) {
     EXPECT_TRUE(action->text().contains('&')) << action->text().toStdString();
+  }
+}
+
+// Shift+F10 opens the tank list's menu as the Menu key does, and an empty
+// list still takes the focus, so Add a new tank stays in reach of the keys.
+TEST(MainWindowKeys, ShiftF10OpensTheListsMenuEvenWhenTheListIsEmpty) {
+  DecimalSeparatorGuard point{'.'};
+  ScopedScriptedDialogs dialogs;
+  QTemporaryDir pictures;
+  TForm1 form(pictures.path());
+  Activate(form);
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty list" : "full list");
+    if (empty) {
+      while (form.TankSizeGrp->Count() > 0) form.TankSizeGrp->DeleteItem(0);
+      form.TankGrid->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return form.TankSizeGrp->hasFocus(); }, 1000));
+    } else {
+      form.TankSizeGrp->findChildren<QWidget*>().front()->setFocus();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.PopupMenu1->isVisible(); }, 1000));
+    form.PopupMenu1->hide();
+  }
+}
+
+// Every showing of the tank dialog starts on its first field, wherever the
+// focus was when it last closed.
+TEST(DefineTankKeys, EachShowingStartsOnTheFirstField) {
+  ScopedScriptedDialogs dialogs;
+  TDefineTankDlg dialog(nullptr, 1.0);
+  for (QLineEdit* left : {dialog.Edit3, dialog.Edit4}) {
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+      QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 1000);
+      focused = QApplication::focusWidget();
+      left->setFocus();
+      dialog.CancelBtn->click();
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(focused, dialog.Edit1);
   }
 }
 

@@ -37,6 +37,10 @@ const QString HideGridCaption = QStringLiteral("Hide &Grid");
 // The views' margin around the page, in pixels, used unscaled.
 constexpr int ViewMargin = 15;
 
+// The least client area, in design pixels: Close ends 726 from the left.
+constexpr int PreviewMinimumWidth = 734;
+constexpr int PreviewMinimumHeight = 240;
+
 // a × b div c with the product formed in 32-bit integers (wrapping as the
 // machine's 32-bit multiply does) and the division truncating toward zero.
 int MulDiv32(int a, int b, int c) {
@@ -165,7 +169,10 @@ void TPrintpreview::CreateControls() {
   resize(layout_.Size(933, 779));
   move(layout_.Px(875), layout_.Px(133));
   PlaceBars();
-  new KeepOnScreen(*this, {layout_.Size(933, 779), false, false, pos()});
+  // Never so narrow that the buttons up to Close are cut off, nor so low that
+  // no page shows between the bars, where the screen has room for that.
+  new KeepOnScreen(*this, {layout_.Size(933, 779), false, false, pos(),
+                           layout_.Size(PreviewMinimumWidth, PreviewMinimumHeight)});
 }
 
 void TPrintpreview::PlaceBars() {

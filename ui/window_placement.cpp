@@ -81,7 +81,7 @@ void KeepOnScreen::Place() {
     // Shown again: from where it was, which may no longer fit (another
     // screen, another resolution).
     const QRect frame = window_.frameGeometry();
-    request_ = WindowRequest{frame.size(), true, false, frame.topLeft()};
+    request_ = WindowRequest{frame.size(), true, false, frame.topLeft(), request_.minimum};
   }
   shownBefore_ = true;
   PlaceForRequest();
@@ -94,7 +94,14 @@ void KeepOnScreen::PlaceForRequest() {
     const QScreen* screen = window_.screen();
     if (screen != nullptr) anchor = screen->availableGeometry().center();
   }
-  window_.setGeometry(PlaceWindow(request_, placedFrame_, AvailableAreaAt(anchor, window_)));
+  const QRect area = AvailableAreaAt(anchor, window_);
+  if (!request_.minimum.isEmpty()) {
+    // No smaller than the least the window needs, nor than the screen allows.
+    const QSize room = area.size() - QSize(placedFrame_.left() + placedFrame_.right(),
+                                           placedFrame_.top() + placedFrame_.bottom());
+    window_.setMinimumSize(request_.minimum.boundedTo(room));
+  }
+  window_.setGeometry(PlaceWindow(request_, placedFrame_, area));
 }
 
 bool KeepOnScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -17,6 +17,7 @@ struct WindowRequest {
   bool sizeIncludesFrame = true;   // false: size is the client area's
   bool centred = false;            // true: centred on the screen, position unused
   QPoint position;                 // the frame's top-left corner
+  QSize minimum;                   // the least client area, where the screen has room; empty: none
 };
 
 // The client geometry (what QWidget::setGeometry takes) of a window placed on

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "print/fake_printer.h"
 #include "tests/preview/support/fake_printer_install.h"
 #include "tests/support/call_log_canvas.h"
@@ -79,6 +81,18 @@ TEST_F(PreviewTest, LaidOutAtDesignSize) {
   preview.show();
   EXPECT_EQ(Box(), QRect(205, 15, 522, 676));
   EXPECT_EQ(preview.ShownPage, 1);
+}
+
+// Narrowed as far as it goes, the window still shows every button up to
+// Close, and some of the page between its bars.
+TEST_F(PreviewTest, CannotBeNarrowedPastItsButtons) {
+  Document(1);
+  preview.show();
+  preview.resize(100, 60);
+  QCoreApplication::processEvents();
+  const QRect close = preview.Button6->geometry();
+  EXPECT_GE(preview.width(), preview.Button6->parentWidget()->mapTo(&preview, close.topRight()).x());
+  EXPECT_GT(preview.sb->height(), 100);
 }
 
 TEST_F(PreviewTest, FullPageAndPageWidthViews) {

@@ -67,11 +67,25 @@ Figures FiguresOf(const TankValues& tank, int nominalCapacity) {
   return {NominalScale(tank, nominalCapacity), FullGallons(tank)};
 }
 
+// A pitch of 0 is a level tank.
+bool Pitched(const TankValues& tank) { return tank.options.pitch && *tank.options.pitch > 0; }
+
+// ReadableVolumes with the figures already worked out.
+VolumeRange ReadableVolumesOf(const TankValues& tank, const Figures& figures, const Unit& unit,
+                              bool nominal) {
+  // Multiplied in the order RowOf uses, so that the full row's own figure passes.
+  const auto inUnit = [&](double gallons) {
+    return (nominal ? gallons * figures.scale : gallons) * unit.perGallon;
+  };
+  const double full = inUnit(figures.fullGallons);
+  if (!Pitched(tank)) return {0, full, full};
+  return {inUnit(GallonsAtReading(tank, 0)), inUnit(GallonsAtReading(tank, tank.height)), full};
+}
+
 // The row is computed in gallons and converted field by field, so that a metric
 // ullage near the top is the converted imperial one rather than a difference of
 // two converted volumes.
-GaugeRow RowOf(const TankValues& tank, const Figures& figures, const Unit& unit, double depth,
-               double actual) {
+GaugeRow RowOf(const Figures& figures, const Unit& unit, double depth, double actual) {
   const double nominal = actual * figures.scale;
   return {depth,
           actual * unit.perGallon,
@@ -104,7 +118,7 @@ double GallonsAtDepthInches(const TankValues& tank, double depthInches) {
 double GallonsAtReading(const TankValues& tank, double depthInches) {
   const ShapeType& shape = ShapeByCode(tank.shape);
   const TankOptions& options = tank.options;
-  if (options.pitch && *options.pitch > 0) {
+  if (Pitched(tank)) {
     return PitchedGallons(BodyOf(tank), *options.pitch / InchesPerFoot, options.stick.value_or(0),
                           depthInches);
   }
@@ -141,7 +155,7 @@ namespace {
 // chart: what does not depend on the reading is worked out once.
 std::function<double(double)> VolumeOf(const TankValues& tank) {
   const TankOptions& options = tank.options;
-  if (options.pitch && *options.pitch > 0) {
+  if (Pitched(tank)) {
     const auto pitched = std::make_shared<const PitchedVolume>(
         BodyOf(tank), *options.pitch / InchesPerFoot, options.stick.value_or(0));
     return [pitched](double reading) { return pitched->Gallons(reading); };
@@ -160,7 +174,7 @@ std::vector<GaugeRow> RowsOf(const TankValues& tank, int nominalCapacity, const 
   for (std::int64_t k = 1; k <= count; ++k) {
     // The last row of a height reached within the tolerance stands at the height.
     const double depth = std::min(static_cast<double>(k) * step, height);
-    rows.push_back(RowOf(tank, figures, unit, depth, volume(InchesOf(depth, tank, unit))));
+    rows.push_back(RowOf(figures, unit, depth, volume(InchesOf(depth, tank, unit))));
   }
   return rows;
 }
@@ -200,7 +214,7 @@ GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, b
   const Unit unit = UnitOf(metric);
   const double height = tank.height * unit.perInch;
   if (!(depth >= 0 && depth <= height)) ThrowDepthRange(depth, height, unit.lengthSymbol);
-  return RowOf(tank, FiguresOf(tank, nominalCapacity), unit, depth,
+  return RowOf(FiguresOf(tank, nominalCapacity), unit, depth,
                GallonsAtDepthInches(tank, InchesOf(depth, tank, unit)));
 }
 
@@ -208,7 +222,7 @@ double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume
                       bool metric) {
   const Unit unit = UnitOf(metric);
   const Figures figures = FiguresOf(tank, nominalCapacity);
-  const VolumeRange range = ReadableVolumes(tank, nominalCapacity, nominal, metric);
+  const VolumeRange range = ReadableVolumesOf(tank, figures, unit, nominal);
   if (!(volume >= range.low && volume <= range.high)) {
     const std::string what = std::string(nominal ? "nominal volume " : "volume ") + Limit(volume) +
                              " " + unit.volumeSymbol + " is out of range: ";
@@ -246,15 +260,7 @@ double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume
 
 VolumeRange ReadableVolumes(const TankValues& tank, int nominalCapacity, bool nominal,
                             bool metric) {
-  const Unit unit = UnitOf(metric);
-  const Figures figures = FiguresOf(tank, nominalCapacity);
-  // Multiplied in the order RowOf uses, so that the full row's own figure passes.
-  const auto inUnit = [&](double gallons) {
-    return (nominal ? gallons * figures.scale : gallons) * unit.perGallon;
-  };
-  const double full = inUnit(figures.fullGallons);
-  if (!tank.options.pitch || *tank.options.pitch == 0) return {0, full, full};
-  return {inUnit(GallonsAtReading(tank, 0)), inUnit(GallonsAtReading(tank, tank.height)), full};
+  return ReadableVolumesOf(tank, FiguresOf(tank, nominalCapacity), UnitOf(metric), nominal);
 }
 
 }  // namespace kelvane

@@ -26,8 +26,6 @@ double OvalGallons(const TankValues& tank, double depth) {
   return gallons + LevelHeadsGallons(heads, headLength, tank.height, depth);
 }
 
-double OvalFull(const TankValues& tank) { return OvalGallons(tank, tank.height); }
-
 std::function<double(double)> OvalVolume(const TankValues& tank) {
   const HeadKind heads = tank.options.heads;
   const double radius = TankRadius(tank.height, tank.width);
@@ -50,20 +48,22 @@ double UprightGallons(const TankValues& tank, double depth) {
   return std::numbers::pi * radius * radius * depth / CubicInchesPerGallon;
 }
 
-double UprightFull(const TankValues& tank) { return UprightGallons(tank, tank.height); }
 
-std::function<double(double)> UprightVolume(const TankValues& tank) {
-  return [tank](double depth) { return UprightGallons(tank, depth); };
-}
 
 double BoxGallons(const TankValues& tank, double depth) {
   return tank.width * tank.length * depth / CubicInchesPerGallon;
 }
 
-double BoxFull(const TankValues& tank) { return BoxGallons(tank, tank.height); }
+// What a shape holds full: its level volume at the tank's height.
+template <double (*Gallons)(const TankValues&, double)>
+double FullOf(const TankValues& tank) {
+  return Gallons(tank, tank.height);
+}
 
-std::function<double(double)> BoxVolume(const TankValues& tank) {
-  return [tank](double depth) { return BoxGallons(tank, depth); };
+// The many-depth evaluator of a shape with nothing to work out beforehand.
+template <double (*Gallons)(const TankValues&, double)>
+std::function<double(double)> EachDepth(const TankValues& tank) {
+  return [tank](double depth) { return Gallons(tank, depth); };
 }
 
 void AnyDimensions(const TankValues&) {}
@@ -84,20 +84,20 @@ constexpr std::array<DimensionField, 3> HeightWidthLength = {
 // choice.
 constexpr ShapeType ShapeTable[] = {
     {NoShape, nullptr, 0, nullptr, nullptr, nullptr, nullptr, HeightWidthLength, true, false,
-     SectionKind::Oval, OvalGallons, OvalVolume, OvalFull, AnyDimensions},
+     SectionKind::Oval, OvalGallons, OvalVolume, FullOf<OvalGallons>, AnyDimensions},
     {VerticalOval, "Vertical", 'V', " Vertical", "Oval Vertical", "tank_vertical",
-     "kelvane275V.jpg", HeightWidthLength, true, false, SectionKind::Oval, OvalGallons, OvalVolume, OvalFull,
+     "kelvane275V.jpg", HeightWidthLength, true, false, SectionKind::Oval, OvalGallons, OvalVolume, FullOf<OvalGallons>,
      AnyDimensions},
     {FlatOval, "Flat", 'F', " Flat", "Oval Flat", "tank_flat", "kelvane275H.jpg",
-     HeightWidthLength, true, false, SectionKind::Oval, OvalGallons, OvalVolume, OvalFull, AnyDimensions},
+     HeightWidthLength, true, false, SectionKind::Oval, OvalGallons, OvalVolume, FullOf<OvalGallons>, AnyDimensions},
     {RoundTank, "Round", 'R', "  Round", "Round", "tank_round", "kelvaneCyl.jpg",
      {{{"Diameter"}, {nullptr, 0}, {"Length"}}}, true, true, SectionKind::Oval, OvalGallons,
-     OvalVolume, OvalFull, AnyDimensions},
+     OvalVolume, FullOf<OvalGallons>, AnyDimensions},
     {UprightTank, "Upright", 0, " Upright", "Upright", "tank_upright", nullptr,
      {{{"Height"}, {"Diameter"}, {nullptr, 1}}}, false, false, SectionKind::Oval, UprightGallons,
-     UprightVolume, UprightFull, DiameterTwice},
+     EachDepth<UprightGallons>, FullOf<UprightGallons>, DiameterTwice},
     {BoxTank, "Box", 0, " Box", "Box", "tank_box", nullptr, HeightWidthLength, true, false,
-     SectionKind::Rectangle, BoxGallons, BoxVolume, BoxFull, AnyDimensions},
+     SectionKind::Rectangle, BoxGallons, EachDepth<BoxGallons>, FullOf<BoxGallons>, AnyDimensions},
 };
 
 bool HasWord(std::string_view text, std::string_view word) {

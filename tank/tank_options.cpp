@@ -146,6 +146,13 @@ std::string_view WrittenOption(std::string_view parenText, std::string_view word
   return found;
 }
 
+std::string_view HeadsWord(HeadKind kind) {
+  for (const HeadWord& head : HeadWords) {
+    if (head.kind == kind) return head.word;
+  }
+  return {};
+}
+
 std::vector<std::string> OptionTexts(const TankOptions& options) {
   std::vector<std::string> texts;
   for (const HeadWord& head : HeadWords) {

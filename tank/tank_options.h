@@ -32,6 +32,10 @@ inline constexpr double MaxPitchInchesPerFoot = 3;
 // given twice. A text without a comma has no options.
 TankOptions ParseTankOptions(std::string_view parenText);
 
+// The word that names a kind of heads in its option ("2:1" of "2:1 heads");
+// empty for flat ends.
+std::string_view HeadsWord(HeadKind kind);
+
 // The option texts that state these options, in the order heads, pitch,
 // stick, numbers in their shortest form: {"cone heads 12", "pitch 0.25 in/ft"}.
 std::vector<std::string> OptionTexts(const TankOptions& options);

@@ -70,18 +70,6 @@ const EndsChoice& EndsOf(int index) {
   return EndsChoices[index];
 }
 
-// The option's words before its number, as the description grammar writes
-// them: "cone heads", "hemi heads".
-std::string HeadWords(HeadKind kind) {
-  TankOptions options;
-  options.heads = kind;
-  options.headGiven = 1;
-  const std::vector<std::string> texts = OptionTexts(options);
-  if (texts.empty()) return {};
-  const std::string& text = texts.front();
-  return text.substr(0, text.rfind(" heads") + 6);
-}
-
 std::string Trimmed(const QLineEdit& edit) { return edit.text().trimmed().toStdString(); }
 
 // The number of an option as the parenthesised text writes it: the word at
@@ -317,7 +305,7 @@ std::vector<std::string> TDefineTankDlg::TypedOptionTexts() const {
   if (shape.takesHeads) {
     const EndsChoice& ends = EndsOf(HeadsBox->currentIndex());
     if (ends.kind != HeadKind::Flat) {
-      std::string text = HeadWords(ends.kind);
+      std::string text = std::string(HeadsWord(ends.kind)) + " heads";
       if (ends.given != nullptr) text += " " + Trimmed(*HeadLengthEdit);
       texts.push_back(std::move(text));
     }
@@ -346,10 +334,9 @@ void TDefineTankDlg::ShowOptions(const TankValues& tank) {
     if (EndsChoices[i].kind == options.heads) index = static_cast<int>(i);
   }
   HeadsBox->setCurrentIndex(index);
-  const std::string heads = HeadWords(options.heads);
   HeadLengthEdit->setText(EndsChoices[index].given == nullptr
                               ? QString()
-                              : NumberText(tank.paren, heads.substr(0, heads.find(' ')), 2,
+                              : NumberText(tank.paren, HeadsWord(options.heads), 2,
                                            options.headGiven));
   PitchEdit->setText(options.pitch ? NumberText(tank.paren, "pitch", 1, *options.pitch) : QString());
   StickEdit->setText(options.stick ? NumberText(tank.paren, "stick", 1, *options.stick) : QString());

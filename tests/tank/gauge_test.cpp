@@ -215,7 +215,7 @@ const LastRowCase LastRowCases[] = {
 TEST(SteppedChart, EndsAtTheLastWholeStep) {
   for (const auto& c : LastRowCases) {
     SCOPED_TRACE(c.name);
-    const TankValues t{c.height, c.height, 60, "100 gal Round", RoundTank};
+    const TankValues t{c.height, c.height, 60, "100 gal Round", RoundTank, {}};
     const auto rows = SteppedChart(t, 100, c.step, c.metric);
     ASSERT_EQ(rows.size(), c.rows);
     if (rows.empty()) continue;
@@ -235,7 +235,7 @@ struct ErrorCase {
 // 42.5 high, 274.50 gal when full, 275 gal nominal.
 TankValues FirstPreset() { return DecodeTank(PresetTanks[0]); }
 
-const TankValues HalfInchTank{0.5, 10, 10, "5 gal Flat", FlatOval};
+const TankValues HalfInchTank{0.5, 10, 10, "5 gal Flat", FlatOval, {}};
 
 const ErrorCase ErrorCases[] = {
     {"step 0", [] { SteppedChart(FirstPreset(), 275, 0, false); }, true,

@@ -26,6 +26,7 @@
 #include "tank/gauge.h"
 #include "tank/order.h"
 #include "text/convert.h"
+#include "text/machine_number.h"
 #include "text/number_format.h"
 #include "text/number_settings.h"
 #include "text/rounding.h"
@@ -88,12 +89,6 @@ double Amount(const std::string& text, const char* what, double low, double high
                      MachineNumber(high, GeneralDigits) + " " + unit);
   }
   return *value;
-}
-
-// The user's separator in a number with a point (the human output).
-std::string Local(std::string number) {
-  std::replace(number.begin(), number.end(), '.', CurrentNumberSettings().decimalSeparator);
-  return number;
 }
 
 // -- chart --------------------------------------------------------------------
@@ -252,7 +247,7 @@ void WriteAnswers(const ChartOptions& o, const MachineTable& table, std::ostream
     out << '\n';
     for (const std::vector<double>& row : table.rows) {
       for (std::size_t c = 0; c < row.size(); ++c) {
-        out << (c ? "\t" : "") << Local(MachineNumber(row[c], table.decimals[c]));
+        out << (c ? "\t" : "") << LocalNumber(row[c], table.decimals[c]);
       }
       out << '\n';
     }
@@ -331,10 +326,7 @@ int RunOrder(const ChartOptions& o, std::ostream& out) {
       {o.metric ? "stick_cm" : "stick_in", "volume" + unit, "fill_limit" + unit, "order" + unit},
       {{answer.reading, answer.volume, answer.limit, answer.order}},
       {GeneralDigits, 2, 2, 2}};
-  WriteAnswersAndWords(o, table,
-                       "You can order about " + Local(MachineNumber(std::floor(answer.order), 0)) +
-                           (o.metric ? " L" : " gal"),
-                       out);
+  WriteAnswersAndWords(o, table, OrderWords(answer, o.metric), out);
   return 0;
 }
 

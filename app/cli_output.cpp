@@ -79,25 +79,6 @@ void WritePng(const QImage& image, const std::string& path) {
   }
 }
 
-std::string MachineNumber(double value, int decimals) {
-  // to_chars never looks at the locale: the point is always a point.
-  std::string number = decimals == RoundTrip ? ToChars(value)
-                       : decimals < 0        ? ToChars(value, std::chars_format::general, 15)
-                                             : ToChars(value, std::chars_format::fixed, decimals);
-  if (decimals == GeneralDigits && std::isfinite(value)) {
-    // Next to the largest doubles, 15 digits round up past them
-    // (1.79769313486232e+308): the shortest exact form is a number a reader takes.
-    double back = 0;
-    const auto read = std::from_chars(number.data(), number.data() + number.size(), back);
-    if (read.ec != std::errc()) number = ToChars(value);
-  }
-  if (number == "-0" || number.find_first_not_of("-0.") == std::string::npos) {
-    // No negative zero in output: -0.00 is 0.00.
-    if (!number.empty() && number[0] == '-') number.erase(0, 1);
-  }
-  return number;
-}
-
 void WriteCsv(const MachineTable& table, std::ostream& out) {
   for (std::size_t c = 0; c < table.columns.size(); ++c) out << (c ? "," : "") << table.columns[c];
   out << '\n';

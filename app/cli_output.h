@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/machine_number.h"
+
 class QImage;
 
 namespace kelvane {
@@ -54,19 +56,7 @@ struct MachineTable {
   std::vector<int> decimals;
 };
 
-// The `decimals` of a number written with up to 15 significant digits.
-inline constexpr int GeneralDigits = -1;
-// The `decimals` of a number written in the shortest form that reads back as
-// the same double (std::to_chars without a precision): "78.33581681678446",
-// "10.5", "1e+32". For the numbers a script checks (volume and depth --json).
-inline constexpr int RoundTrip = -2;
-
 void WriteCsv(const MachineTable& table, std::ostream& out);
 void WriteJson(const MachineTable& table, std::ostream& out);
-
-// A number with a point: `decimals` fixed decimals; for GeneralDigits (-1)
-// the general form with up to 15 significant digits and no trailing zeros; for
-// RoundTrip (-2) the shortest form that reads back exactly. Never "-0".
-std::string MachineNumber(double value, int decimals);
 
 }  // namespace kelvane

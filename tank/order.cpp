@@ -6,6 +6,7 @@
 
 #include "tank/gauge.h"
 #include "text/chars.h"
+#include "text/machine_number.h"
 
 namespace kelvane {
 
@@ -62,6 +63,11 @@ OrderAnswer OrderAt(const TankValues& tank, int nominalCapacity, double reading,
       break;
   }
   return {reading, volume, limitVolume, std::max(0.0, limitVolume - volume)};
+}
+
+std::string OrderWords(const OrderAnswer& answer, bool metric) {
+  return "You can order about " + LocalNumber(std::floor(answer.order), 0) + " " +
+         VolumeSymbol(metric);
 }
 
 DeliveryAnswer CheckDelivery(const TankValues& tank, int nominalCapacity, double before,

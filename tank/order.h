@@ -29,6 +29,11 @@ struct OrderAnswer {
 OrderAnswer OrderAt(const TankValues& tank, int nominalCapacity, double reading,
                     const FillLimit& limit, bool metric);
 
+// The answer in words: "You can order about 85 gal" ("... 85 L" in litres),
+// the volume that may be ordered rounded down to a whole number, so that an
+// order of what it says never runs over the fill limit.
+std::string OrderWords(const OrderAnswer& answer, bool metric);
+
 // How far a stick may be misread each way, in inches.
 inline constexpr double StickErrorInches = 1.0 / 8;
 

@@ -161,15 +161,23 @@ void TForm1::CreateControls() {
   Deletethistank1 = PopupMenu1->addAction("&Delete this tank");
   Addanewtank1 = PopupMenu1->addAction("&Add a new tank");
   Printchart1 = PopupMenu1->addAction("&Print chart");
+  PopupMenu1->addSeparator();
+  Gauge1 = PopupMenu1->addAction("&Gauge\u2026");
+  Deliverycheck1 = PopupMenu1->addAction("De&livery check\u2026");
+  Gauge1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   Deletethistank1->setShortcut(QKeySequence::Delete);
   Printchart1->setShortcut(QKeySequence::Print);
   Deletethistank1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(Printchart1);
+  addAction(Gauge1);
   connect(Editthistank1, &QAction::triggered, this, [this] { Editthistank1Click(Editthistank1); });
   connect(Deletethistank1, &QAction::triggered, this,
           [this] { Deletethistank1Click(Deletethistank1); });
   connect(Addanewtank1, &QAction::triggered, this, [this] { Addanewtank1Click(Addanewtank1); });
   connect(Printchart1, &QAction::triggered, this, [this] { Printchart1Click(Printchart1); });
+  connect(Gauge1, &QAction::triggered, this, [this] { Gauge1Click(Gauge1); });
+  connect(Deliverycheck1, &QAction::triggered, this,
+          [this] { Deliverycheck1Click(Deliverycheck1); });
   TankSizeGrp->SetPopupMenu(PopupMenu1);
   TankSizeGrp->addAction(Deletethistank1);
 

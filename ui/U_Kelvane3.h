@@ -23,6 +23,8 @@ class PictureBox;
 class RadioGroup;
 class StringGridView;
 class TDefineTankDlg;
+class TDeliveryCheckDlg;
+class TGaugeDlg;
 class TPrintpreview;
 class WrapCheckBox;
 
@@ -80,9 +82,14 @@ class TForm1 : public QWidget {
   QAction* Deletethistank1 = nullptr;
   QAction* Addanewtank1 = nullptr;
   QAction* Printchart1 = nullptr;
+  QAction* Gauge1 = nullptr;          // "&Gauge…", Ctrl+G
+  QAction* Deliverycheck1 = nullptr;  // "De&livery check…"
 
   TDefineTankDlg* DefineTankDlg = nullptr;
   TPrintpreview* Printpreview = nullptr;
+  // Made at their first use, owned by the window; null until then.
+  TGaugeDlg* GaugeDlg = nullptr;
+  TDeliveryCheckDlg* DeliveryCheckDlg = nullptr;
 
   // Event handlers.
   void FormCreate(QObject* sender);
@@ -101,6 +108,10 @@ class TForm1 : public QWidget {
   // preview modally.
   void Printchart1Click(QObject* sender);
   void StaticText1Click(QObject* sender);
+  // Show the gauge and the delivery check for the selected tank (in
+  // U_Kelvane3_gauge_commands.cpp).
+  void Gauge1Click(QObject* sender);
+  void Deliverycheck1Click(QObject* sender);
 
   // Shows the chart model's label and cells in TankLbl and TankGrid.
   void ShowChart();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@ namespace kelvane {
 // Every window test program that includes this starts one QApplication on the
 // offscreen platform before its tests run; it lives until the process ends.
 // Its one screen, 1920 x 1200 at 96 dots per inch, holds every window at its
-// designed place and size, as a desktop's screen does.
+// designed place and size, as a desktop's screen does. Settings are kept in a
+// temporary folder of the test program's own (XDG_CONFIG_HOME).
 class QtAppEnvironment : public testing::Environment {
  public:
   void SetUp() override {
@@ -25,6 +27,10 @@ class QtAppEnvironment : public testing::Environment {
     } else {
       qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The program's settings file (QSettings, user scope) lies in a folder of
+    // this test program's own: no test reads a user's settings or leaves any.
+    static QTemporaryDir config;
+    if (config.isValid()) qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     // Qt keeps argc and argv for the application's whole life.
     static int argc = 1;
     static char name[] = "kelvane3_tests";

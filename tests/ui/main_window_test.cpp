@@ -474,9 +474,16 @@ TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
       {f.Deletethistank1, "Delete this tank"},
       {f.Addanewtank1, "Add a new tank"},
       {f.Printchart1, "Print chart"},
+      {nullptr, ""},  // a separator before the windows that answer questions
+      {f.Gauge1, "Gauge\u2026"},
+      {f.Deliverycheck1, "Delivery check\u2026"},
   };
-  ASSERT_EQ(actions.size(), 4);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(actions.size(), static_cast<int>(expected.size()));
+  for (int i = 0; i < actions.size(); ++i) {
+    if (expected[i].first == nullptr) {
+      EXPECT_TRUE(actions[i]->isSeparator());
+      continue;
+    }
     EXPECT_EQ(actions[i], expected[i].first);
     // As shown: the mnemonic's marker is not part of the caption read.
     EXPECT_EQ(QString(actions[i]->text()).remove('&'), expected[i].second);

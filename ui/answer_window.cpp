@@ -135,8 +135,10 @@ void AnswerWindow::SetTank(const std::string& description) {
 
 void AnswerWindow::ShowFor(const std::string& description) {
   SetTank(description);
-  if (!isVisible() && firstField_ != nullptr) firstField_->setFocus();
+  const bool shown = isVisible();
   show();
+  // Each showing starts on the first field, wherever the focus was left.
+  if (!shown && firstField_ != nullptr) firstField_->setFocus();
   raise();
   activateWindow();
 }

@@ -160,7 +160,8 @@ QLineEdit* AnswerWindow::AddField(const QString& caption, int top, QLabel** unit
   layout_.Place(*field, FieldLeft, top, FieldWidth, FieldHeight);
   layout_.PlaceLabelBefore(*CaptionOf(caption, *field, page_), CaptionLeft, top + 4, *field);
   auto* const unitLabel = new QLabel(page_);
-  layout_.Place(*unitLabel, UnitLeft, top + 4, 60, RowHeight - 2);
+  unitLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  layout_.Place(*unitLabel, UnitLeft, top, 60, FieldHeight);
   if (unit != nullptr) *unit = unitLabel;
   connect(field, &QLineEdit::textChanged, this, [this] { Recalculate(); });
   if (firstField_ == nullptr) firstField_ = field;

@@ -30,6 +30,14 @@ struct TextRun {
   Rect opaqueRect;
   Color opaqueColor = White;
   int escapement = 0;  // direction of the baseline, tenths of a degree anticlockwise
+  // The layout before it was rounded to whole pixels, where the drawer knows
+  // it: each character's offset from the origin along the baseline, and the
+  // character height. A surface with pixels finer than the canvas's (a screen
+  // at a scale factor of 2) places and sizes the glyphs by these, so that
+  // small text keeps the gaps between its glyphs; others ignore them. Empty
+  // and 0: not known.
+  std::vector<double> exactOffsets;
+  double exactEmHeight = 0;
 };
 
 // A drawing surface in device pixels: a page being recorded, the screen, a

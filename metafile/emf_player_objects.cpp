@@ -100,18 +100,21 @@ Font Player::TargetFont(const Affine& toTarget) const {
                (f.underline ? FontUnderline : 0u) | (f.strikeOut ? FontStrikeOut : 0u);
   font.color = state_.textColor;
   font.Charset = f.charset;
-  double height = 0;
-  if (f.height == 0 || f.stock) {
-    // Ten points on the reference device, sized with the picture.
-    const double dpiY = devicePixels_.cy * 25.4 / deviceMillimeters_.cy;
-    height = -10.0 * dpiY / 72.0 * std::abs(deviceToTarget_.m22);
-  } else {
-    height = f.height * toTarget.YScale();
-  }
+  const double height = TargetFontHeight(toTarget);
   int pixels = ToPixel(height);
   if (pixels == 0) pixels = height < 0 ? -1 : 1;
   font.SetHeight(pixels);
   return font;
+}
+
+double Player::TargetFontHeight(const Affine& toTarget) const {
+  const LogFont& f = state_.font;
+  if (f.height == 0 || f.stock) {
+    // Ten points on the reference device, sized with the picture.
+    const double dpiY = devicePixels_.cy * 25.4 / deviceMillimeters_.cy;
+    return -10.0 * dpiY / 72.0 * std::abs(deviceToTarget_.m22);
+  }
+  return f.height * toTarget.YScale();
 }
 
 void Player::SelectPenAndBrush() {

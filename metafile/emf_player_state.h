@@ -238,6 +238,8 @@ class Player {
   Brush TargetBrush() const;
   Font TargetFont() const;
   Font TargetFont(const Affine& toTarget) const;
+  // The selected font's height in target pixels before rounding to whole ones.
+  double TargetFontHeight(const Affine& toTarget) const;
   void SelectPenAndBrush();
   FillMode TargetFillMode() const;
   std::size_t CheckIndex(std::uint32_t index) const;

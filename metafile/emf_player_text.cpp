@@ -67,6 +67,7 @@ void Player::ExtTextOut(const Record& r) {
   record.escapement = state_.font.escapement % 3600;
   if (!dx.empty()) record.spacing = std::move(logicalAdvances);
   record.spacingScale = m.XScale();
+  record.exactFontHeight = TargetFontHeight(m);
   if (hasRect && (options & (EtoClipped | EtoOpaque))) {
     const Rect mapped = MapRect(m, rect);
     if (options & EtoClipped) record.clipRect = mapped;

@@ -44,12 +44,15 @@ void PlaceTextInto(const TextRecord& record, const Font& font, PlacedText& place
   // Everything anew but the two buffers.
   std::string text = std::move(placed.run.text);
   std::vector<int> advances = std::move(placed.run.advances);
+  std::vector<double> exactOffsets = std::move(placed.run.exactOffsets);
   placed = PlacedText();
   TextRun& run = placed.run;
   run.text = std::move(text);
   run.text.assign(record.text);
   run.advances = std::move(advances);
   run.advances.clear();
+  run.exactOffsets = std::move(exactOffsets);
+  run.exactOffsets.clear();
   Place(record, font, placed);
 }
 
@@ -61,12 +64,17 @@ void Place(const TextRecord& record, const Font& font, PlacedText& placed) {
   const TextRounding rounding = record.rounding;
   TextRun& run = placed.run;
 
-  // Advances rounded on the running total, so the error does not add up.
+  // Advances rounded on the running total, so the error does not add up; the
+  // unrounded offsets beside them.
   if (record.spacing) {
     run.advances.reserve(record.spacing->size());
+    run.exactOffsets.reserve(record.spacing->size());
     double logical = 0;
     int previous = 0;
     for (const double advance : *record.spacing) {
+      const double offset = logical * record.spacingScale;
+      run.exactOffsets.push_back(
+          std::isfinite(offset) ? std::clamp(offset, -MaxCoordinate, MaxCoordinate) : 0);
       logical += advance;
       const int position = Round(logical * record.spacingScale, rounding);
       run.advances.push_back(position - previous);
@@ -80,6 +88,11 @@ void Place(const TextRecord& record, const Font& font, PlacedText& placed) {
   width = std::clamp<std::int64_t>(width, -(1 << 28), 1 << 28);
 
   const FontMetrics metrics = MetricsOf(font);
+  // The character height in the proportion of the unrounded font height to
+  // the rounded one (exact for a character height, close for a cell height).
+  if (record.exactFontHeight != 0 && font.Height() != 0 && std::isfinite(record.exactFontHeight)) {
+    run.exactEmHeight = metrics.emHeight * std::abs(record.exactFontHeight / font.Height());
+  }
   double along = 0;  // from the reference point back to the cell's left edge, along the baseline
   switch (record.align & TaHorizontalMask) {
     case TaRight:

@@ -34,6 +34,9 @@ struct TextRecord {
   // font's own advances.
   std::optional<std::vector<double>> spacing;
   double spacingScale = 1;  // target pixels per logical unit along the baseline
+  // The font's height in target pixels before it was rounded to the whole
+  // pixels of the font (same sign convention); 0: not known.
+  double exactFontHeight = 0;
   std::optional<Rect> clipRect;
   std::optional<Rect> opaqueRect;
   bool opaqueBackground = false;  // the background mode is OPAQUE
@@ -53,8 +56,8 @@ struct PlacedText {
 // advances, clip and opaque rectangles. Without an opaque rectangle, an
 // OPAQUE background fills the cell behind unrotated text.
 PlacedText PlaceText(const TextRecord& record, const Font& font);
-// The same into `placed`, every field of it set anew; the run's text and
-// advances keep their storage, so that a player placing record after record
+// The same into `placed`, every field of it set anew; the run's text,
+// advances and exact offsets keep their storage, so that a player placing record after record
 // allocates nothing once they are large enough.
 void PlaceTextInto(const TextRecord& record, const Font& font, PlacedText& placed);
 

@@ -52,14 +52,20 @@ int MulDiv32(int a, int b, int c) {
 // A zoom step for a side of d pixels: 0.35 × d truncated, then halved.
 int ZoomStep(int d) { return MulDiv32(7, d, 40); }
 
-// One or two filled arrowheads pointing left or right, on a transparent
-// 24 × 24 picture: dark blue for a light button face, light blue for a dark
-// one (a dark desktop scheme), so that the arrows stand out either way.
-QIcon ArrowPicture(int heads, bool pointLeft, bool onDark) {
-  QPixmap pixmap(24, 24);
+// The screen scales the arrows are drawn for besides 1: each finds a picture
+// of its own pixels rather than a small one scaled up.
+constexpr qreal ArrowRatios[] = {1.25, 1.5, 1.75, 2, 2.5, 3};
+
+// One or two filled arrowheads pointing left or right, designed on a
+// transparent 24 × 24 square and drawn over `pixels` device pixels: dark blue
+// for a light button face, light blue for a dark one (a dark desktop scheme),
+// so that the arrows stand out either way.
+QPixmap ArrowPixmap(int heads, bool pointLeft, bool onDark, QSize pixels, qreal ratio) {
+  QPixmap pixmap(pixels);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(pixels.width() / 24.0, pixels.height() / 24.0);
   painter.setPen(QPen(onDark ? QColor(200, 220, 255) : QColor(0, 0, 96), 1));
   painter.setBrush(onDark ? QColor(150, 190, 255) : QColor(0, 64, 160));
   const int headWidth = 9;
@@ -80,7 +86,23 @@ QIcon ArrowPicture(int heads, bool pointLeft, bool onDark) {
     painter.drawPath(head);
   }
   painter.end();
-  return QIcon(pixmap);
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+// The arrows as the button shows them at `iconSize`: the designed 24-pixel
+// picture where a pixel is a pixel, and for each finer screen the picture
+// drawn in that screen's pixels.
+QIcon ArrowPicture(int heads, bool pointLeft, bool onDark, QSize iconSize) {
+  QIcon icon(ArrowPixmap(heads, pointLeft, onDark, QSize(24, 24), 1));
+  QList<QSize> drawn = {QSize(24, 24)};
+  for (const qreal ratio : ArrowRatios) {
+    const QSize pixels = (QSizeF(iconSize) * ratio).toSize();
+    if (drawn.contains(pixels)) continue;
+    drawn.push_back(pixels);
+    icon.addPixmap(ArrowPixmap(heads, pointLeft, onDark, pixels, ratio));
+  }
+  return icon;
 }
 
 }  // namespace
@@ -193,10 +215,11 @@ void TPrintpreview::UpdateScrollExtent() {
 
 void TPrintpreview::DrawArrowPictures() {
   const bool onDark = palette().color(QPalette::Button).lightness() < 128;
-  FirstBtn->setIcon(ArrowPicture(2, true, onDark));
-  PriorBtn->setIcon(ArrowPicture(1, true, onDark));
-  NextBtn->setIcon(ArrowPicture(1, false, onDark));
-  LastBtn->setIcon(ArrowPicture(2, false, onDark));
+  const QSize size = FirstBtn->iconSize();
+  FirstBtn->setIcon(ArrowPicture(2, true, onDark, size));
+  PriorBtn->setIcon(ArrowPicture(1, true, onDark, size));
+  NextBtn->setIcon(ArrowPicture(1, false, onDark, size));
+  LastBtn->setIcon(ArrowPicture(2, false, onDark, size));
 }
 
 void TPrintpreview::changeEvent(QEvent* event) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -187,6 +188,12 @@ void TDefineTankDlg::CreateControls() {
   layout_.Place(*Image4, 168, 328, 89, 65);
   Image5 = new PictureBox(PictureMode::ScaleToFit, page);
   layout_.Place(*Image5, 168, 401, 89, 65);
+  // The pictures start on the group's right edge: each leaves out what it
+  // shares with the group, so that the frame is drawn whole beside them.
+  for (PictureBox* picture : {Image1, Image2, Image3, Image4, Image5}) {
+    const QRect shared = RadioGroup1->geometry().translated(-picture->pos());
+    picture->setMask(QRegion(picture->rect()).subtracted(QRegion(shared)));
+  }
   ShowDesignedPictures();
 
   Label1 = new QLabel("Height", page);

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/color_panel.h"
 
-#include <memory>
-
 #include <QColor>
-#include <QStyle>
-#include <QStyleFactory>
 
 namespace kelvane {
 
@@ -23,13 +19,41 @@ void ColorPanel::SetFillColor(Color color) {
 
 namespace {
 
-// Qt's light scheme, read once from the Fusion style (built into Qt Widgets),
-// whatever style and palette the desktop chose.
+// Qt's light scheme, the colours Fusion draws with on a light desktop, spelt
+// out here: Fusion's own standard palette follows the platform theme's
+// appearance and turns dark under a dark GTK or desktop theme.
+QPalette MakeLightScheme() {
+  const QColor windowText(Qt::black);
+  const QColor window(239, 239, 239);
+  const QColor light = window.lighter(150);
+  const QColor mid = window.darker(130);
+  const QColor dark = window.darker(150);
+  const QColor text(Qt::black);
+  const QColor base(Qt::white);
+  const QColor disabledText(190, 190, 190);
+  const QColor shadow = dark.darker(135);
+  QColor placeholder = text;
+  placeholder.setAlpha(128);
+
+  QPalette scheme(windowText, window, light, dark, mid, text, base);
+  scheme.setColor(QPalette::Midlight, mid.lighter(110));
+  scheme.setColor(QPalette::Button, window);
+  scheme.setColor(QPalette::Shadow, shadow);
+  scheme.setColor(QPalette::HighlightedText, Qt::white);
+  scheme.setColor(QPalette::Highlight, QColor(48, 140, 198));
+  scheme.setColor(QPalette::PlaceholderText, placeholder);
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    scheme.setColor(QPalette::Disabled, role, disabledText);
+  }
+  scheme.setColor(QPalette::Disabled, QPalette::Base, window);
+  scheme.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+  scheme.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+  scheme.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+  return scheme;
+}
+
 const QPalette& LightScheme() {
-  static const QPalette scheme = [] {
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-  }();
+  static const QPalette scheme = MakeLightScheme();
   return scheme;
 }
 

@@ -27,8 +27,8 @@ class ColorPanel : public QWidget {
 QColor ToQColor(Color color);
 
 // The light palette the windows are designed in: Qt's own light scheme (the
-// one Fusion draws with) with the window colour and the edit fields' base
-// colour given. Every role of every colour group is set, so a widget that
+// one Fusion draws with on a light desktop, whatever the platform theme) with
+// the window colour and the edit fields' base colour given. Every role of every colour group is set, so a widget that
 // carries it keeps dark text on light backgrounds when the application's
 // palette is dark, and follows no later change of that palette. Disabled edit
 // fields take the window colour, as in Qt's scheme.

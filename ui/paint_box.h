@@ -11,7 +11,8 @@ namespace kelvane {
 
 // A plain white drawing area whose owner paints it and hears its mouse
 // buttons: OnPaint runs with a painter over the whole box on every paint,
-// OnMouseDown with the button pressed. Cross-hair cursor.
+// OnMouseDown with the button pressed. Cross-hair cursor. While it has the
+// keyboard focus a dotted frame is drawn just inside its edge.
 class PaintBox : public QWidget {
  public:
   explicit PaintBox(QWidget* parent = nullptr);

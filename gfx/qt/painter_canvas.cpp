@@ -242,17 +242,19 @@ void PainterCanvas::FillRect(const Rect& r) {
 }
 
 const QRawFont& PainterCanvas::RawFontFor(const QString& family, bool bold, bool italic,
-                                          int pixelSize) {
+                                          double pixelSize) {
   const RawFontKey key{family, bold, italic, pixelSize};
   if (const auto it = rawFonts_.find(key); it != rawFonts_.end()) return it->second;
   // A page uses a handful of fonts; a file that keeps changing them does not
   // grow the cache without bound.
   if (rawFonts_.size() >= 64) rawFonts_.clear();
   QFont qfont(family);
-  qfont.setPixelSize(pixelSize);
+  qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
   qfont.setBold(bold);
   qfont.setItalic(italic);
-  return rawFonts_.emplace(key, QRawFont::fromFont(qfont)).first->second;
+  QRawFont raw = QRawFont::fromFont(qfont);
+  if (raw.isValid() && raw.pixelSize() != pixelSize) raw.setPixelSize(pixelSize);
+  return rawFonts_.emplace(key, std::move(raw)).first->second;
 }
 
 void PainterCanvas::DrawText(const TextRun& run) {
@@ -269,10 +271,20 @@ void PainterCanvas::DrawText(const TextRun& run) {
   if (metrics.emHeight <= 0 || metrics.emHeight > MaxTextPixels) return;
   const std::u32string codePoints = DecodeUtf8(run.text);
   if (codePoints.empty()) return;
+  // Where the device has finer pixels than the canvas, the text is laid out
+  // as it was before rounding to the canvas's pixels, in the device's own
+  // pixels: glyphs sized and placed in whole canvas pixels would be up to
+  // half a canvas pixel too large and out of place, enough to run the small
+  // glyphs of a page shown whole into each other (the two strokes of an
+  // inch mark merge with the digit before it).
+  const bool exact = FinerDevice() && run.exactOffsets.size() >= codePoints.size();
+  const double em = exact && run.exactEmHeight > 0 && run.exactEmHeight <= MaxTextPixels
+                        ? DevicePixels(run.exactEmHeight)
+                        : metrics.emHeight;
   // The family whose metric tables gave the advances, so glyphs and advances match.
   const QRawFont& raw = RawFontFor(QString::fromLatin1(LiberationFamily(font)),
                                    (font.Style & FontBold) != 0, (font.Style & FontItalic) != 0,
-                                   metrics.emHeight);
+                                   em);
   if (!raw.isValid()) return;
 
   // Each character stands at the sum of the advances before it, on the
@@ -284,7 +296,8 @@ void PainterCanvas::DrawText(const TextRun& run) {
   positions.reserve(static_cast<qsizetype>(codePoints.size()));
   std::int64_t x = 0;
   for (std::size_t i = 0; i < codePoints.size(); ++i) {
-    positions.push_back(QPointF(static_cast<double>(x), metrics.ascent));
+    positions.push_back(
+        QPointF(exact ? DevicePixels(run.exactOffsets[i]) : static_cast<double>(x), metrics.ascent));
     x += i < run.advances.size() ? run.advances[i] : fontAdvances[i];
   }
   painter_.translate(run.origin.x, run.origin.y);
@@ -309,6 +322,18 @@ void PainterCanvas::DrawText(const TextRun& run) {
     if (font.Style & FontUnderline) bar(raw.underlinePosition());
     if (font.Style & FontStrikeOut) bar(-raw.xHeight() / 2);
   }
+}
+
+double PainterCanvas::DeviceScale() const {
+  const QTransform& t = painter_.deviceTransform();
+  return std::hypot(t.m11(), t.m12());
+}
+
+bool PainterCanvas::FinerDevice() const { return DeviceScale() > 1 + 1.0 / 64; }
+
+double PainterCanvas::DevicePixels(double canvasPixels) const {
+  const double scale = DeviceScale();
+  return std::round(canvasPixels * scale) / scale;
 }
 
 void PainterCanvas::DrawImage(const Rect& dest, const Image& image) {

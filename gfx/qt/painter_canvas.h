@@ -44,9 +44,15 @@ class PainterCanvas : public Canvas {
 
  private:
   // Family, bold, italic, pixel size.
-  using RawFontKey = std::tuple<QString, bool, bool, int>;
+  using RawFontKey = std::tuple<QString, bool, bool, double>;
 
-  const QRawFont& RawFontFor(const QString& family, bool bold, bool italic, int pixelSize);
+  const QRawFont& RawFontFor(const QString& family, bool bold, bool italic, double pixelSize);
+  // Device pixels per canvas pixel along x (2 on a screen at a scale factor
+  // of 2), whether that is more than one, and a length in canvas pixels
+  // rounded to whole device pixels.
+  double DeviceScale() const;
+  bool FinerDevice() const;
+  double DevicePixels(double canvasPixels) const;
 
   QPainter& painter_;
   std::optional<QRegion> baseClip_;

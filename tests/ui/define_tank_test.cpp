@@ -290,6 +290,42 @@ TEST_F(DefineTankTest, OpenedItShowsTheDesignedPictureOfEachShape) {
   }));
 }
 
+// The pictures start on the Shape group's right edge; the group's frame shows
+// whole over them at every scale the dialog is laid out in.
+TEST_F(DefineTankTest, TheShapeFrameStaysWholeBesideThePictures) {
+  for (const double scale : {0.8, 1.0, 1.25, 1.5, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    TDefineTankDlg scaled(&form, scale);
+    QWidget& page = *scaled.RadioGroup1->parentWidget();
+    const QRect group = scaled.RadioGroup1->geometry();
+    PictureBox* const pictures[] = {scaled.Image1, scaled.Image2, scaled.Image3, scaled.Image4,
+                                    scaled.Image5};
+    const auto grab = [&page] { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage withPictures = grab();
+    for (PictureBox* picture : pictures) picture->hide();
+    const QImage framed = grab();
+    for (PictureBox* picture : pictures) picture->show();
+
+    // The frame's last column, and the one inside it that the style may shade.
+    const int edge = group.right();
+    int rowsBesidePictures = 0;
+    for (PictureBox* picture : pictures) {
+      ASSERT_LE(picture->x(), edge) << "the picture no longer meets the frame";
+      const int top = std::max(picture->y(), group.top() + group.height() / 4);
+      const int bottom = std::min(picture->geometry().bottom(), group.bottom() - 8);
+      for (int y = top; y <= bottom; ++y, ++rowsBesidePictures) {
+        for (const int x : {edge - 1, edge}) {
+          ASSERT_EQ(withPictures.pixel(x, y), framed.pixel(x, y)) << "at " << x << ", " << y;
+        }
+      }
+    }
+    EXPECT_GT(rowsBesidePictures, 0);
+    // A frame is there to keep: its edge differs from what lies beyond it.
+    const int middle = group.center().y();
+    EXPECT_NE(framed.pixel(edge, middle), framed.pixel(edge + 2, middle));
+  }
+}
+
 TEST_F(DefineTankTest, EditingTheFirstPresetStoresWhatTheFieldsCompose) {
   const Texts chartBefore = Cells(form.Chart().TankGrid);
   const QString labelBefore = form.TankLbl->text();

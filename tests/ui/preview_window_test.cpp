@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include "print/fake_printer.h"
@@ -81,6 +83,82 @@ TEST_F(PreviewTest, LaidOutAtDesignSize) {
   preview.show();
   EXPECT_EQ(Box(), QRect(205, 15, 522, 676));
   EXPECT_EQ(preview.ShownPage, 1);
+}
+
+// Pixels of a picture that are neither clear nor solid: the soft edge of its
+// shapes, a pixel or so wide when drawn at that size, wider when scaled up.
+int SoftPixels(const QImage& picture) {
+  int soft = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const int alpha = qAlpha(picture.pixel(x, y));
+      soft += alpha > 16 && alpha < 240;
+    }
+  }
+  return soft;
+}
+
+// On a screen at a scale factor of 2 the arrows come in that screen's own
+// pixels, as crisp as at 1, not the small picture scaled up; at a pixel per
+// pixel they stay the designed 24-pixel picture.
+TEST(PreviewArrows, AreDrawnInTheScreensPixels) {
+  const FakePrinterInstall printer;
+  for (const double scale : {0.8, 1.0, 1.5}) {
+    SCOPED_TRACE(testing::Message() << "layout scale " << scale);
+    TPrintpreview preview(nullptr, scale);
+    for (QPushButton* button : {preview.FirstBtn, preview.PriorBtn, preview.NextBtn,
+                                preview.LastBtn}) {
+      SCOPED_TRACE(button->toolTip().toStdString());
+      const QSize size = button->iconSize();
+      const QImage designed = button->icon().pixmap(QSize(24, 24), 1.0).toImage();
+      ASSERT_EQ(designed.size(), QSize(24, 24));
+      const QImage fine = button->icon().pixmap(size, 2.0).toImage().convertToFormat(
+          QImage::Format_ARGB32);
+      ASSERT_EQ(fine.size(), size * 2);
+      const QImage scaledUp = designed.scaled(size * 2, Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation);
+      EXPECT_LT(SoftPixels(fine) * 4, SoftPixels(scaledUp) * 3)
+          << SoftPixels(fine) << " soft pixels against " << SoftPixels(scaledUp);
+    }
+  }
+}
+
+// The page shows a focus frame just inside its edge while it has the keyboard
+// focus, and looks as before once it has lost it.
+TEST_F(PreviewTest, PageShowsTheKeyboardFocus) {
+  Document(1);
+  preview.show();
+  preview.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+  PaintBox& page = *preview.PaintBox1;
+  page.setFocusPolicy(Qt::StrongFocus);  // as a window that lets the page take the focus
+  const auto grab = [&page] { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage unfocused = grab();
+
+  // Reached with Tab, as a keyboard user reaches it.
+  preview.Button6->setFocus();
+  for (int i = 0; i < 20 && !page.hasFocus(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  ASSERT_TRUE(page.hasFocus());
+  const QImage focused = grab();
+  QRect changed;
+  for (int y = 0; y < focused.height(); ++y) {
+    for (int x = 0; x < focused.width(); ++x) {
+      if (focused.pixel(x, y) != unfocused.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    }
+  }
+  ASSERT_FALSE(changed.isEmpty()) << "no focus frame drawn";
+  // A frame round the page, not a mark somewhere on it.
+  EXPECT_LE(changed.left(), 4);
+  EXPECT_LE(changed.top(), 4);
+  EXPECT_GE(changed.right(), page.width() - 5);
+  EXPECT_GE(changed.bottom(), page.height() - 5);
+  EXPECT_EQ(focused.pixel(page.width() / 2, page.height() / 2),
+            unfocused.pixel(page.width() / 2, page.height() / 2));
+
+  page.clearFocus();
+  EXPECT_EQ(grab(), unfocused);
 }
 
 // Narrowed as far as it goes, the window still shows every button up to

@@ -2,7 +2,9 @@
 // The three windows under the desktop's colour scheme: every text a person
 // reads must stand out from what it is drawn on, under Qt's light scheme and
 // under a dark one, whether the dark scheme was there when the windows were
-// made or chosen while they are open.
+// made or chosen while they are open. ctest runs this program once more under
+// Qt's gtk3 platform theme with GTK's dark Adwaita, where the dark scheme
+// comes from the platform theme itself.
 
 #include <cmath>
 #include <map>
@@ -12,14 +14,17 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
@@ -218,17 +223,19 @@ struct Scheme {
   QPalette (*whileOpen)();  // nullptr: no change
 };
 
-// Qt's own light scheme, the application's palette before any test changed it.
-QPalette LightScheme() {
-  static const QPalette light = QApplication::palette();
-  return light;
+// The desktop's own scheme, the application's palette before any test changed
+// it: Qt's light scheme on the offscreen platform, the GTK theme's colours
+// under the gtk3 platform theme.
+QPalette DesktopScheme() {
+  static const QPalette desktop = QApplication::palette();
+  return desktop;
 }
 
 const Scheme Schemes[] = {
-    {"light scheme", LightScheme, nullptr},
+    {"the desktop's scheme", DesktopScheme, nullptr},
     {"dark scheme from the start", DarkDesktopPalette, nullptr},
-    {"dark scheme chosen while the windows are open", LightScheme, DarkDesktopPalette},
-    {"light scheme chosen again after a dark start", DarkDesktopPalette, LightScheme},
+    {"dark scheme chosen while the windows are open", DesktopScheme, DarkDesktopPalette},
+    {"the desktop's scheme chosen again after a dark start", DarkDesktopPalette, DesktopScheme},
 };
 
 // Qt hands a new application palette to the open windows through posted
@@ -241,7 +248,7 @@ void SetApplicationPalette(const QPalette& palette) {
 // Puts the application's palette back as the tests found it.
 class PaletteGuard {
  public:
-  PaletteGuard() : saved_(LightScheme()) {}
+  PaletteGuard() : saved_(DesktopScheme()) {}
   ~PaletteGuard() { SetApplicationPalette(saved_); }
   PaletteGuard(const PaletteGuard&) = delete;
   PaletteGuard& operator=(const PaletteGuard&) = delete;
@@ -275,32 +282,80 @@ struct Windows {
   TPrintpreview preview{&form};
 };
 
+void ExpectEveryTextStandsOut(const Scheme& scheme) {
+  SCOPED_TRACE(scheme.name);
+  const PaletteGuard guard;
+  SetApplicationPalette(scheme.atCreation());
+  const auto windows = std::make_unique<Windows>();
+  if (scheme.whileOpen != nullptr) SetApplicationPalette(scheme.whileOpen());
+
+  std::vector<TextSpot> spots = MainWindowTexts(windows->form);
+  for (auto& spot : DialogTexts(windows->dialog)) spots.push_back(spot);
+  for (auto& spot : PreviewTexts(windows->preview)) spots.push_back(spot);
+
+  std::map<QWidget*, QImage> grabs;
+  for (const TextSpot& spot : spots) {
+    SCOPED_TRACE(spot.name);
+    QImage& image = grabs[spot.window];
+    if (image.isNull()) image = spot.window->grab().toImage();
+    ASSERT_FALSE(spot.rect.isEmpty());
+    ASSERT_TRUE(image.rect().contains(spot.rect));
+    const Painted painted = Sample(image, spot.rect);
+    EXPECT_GE(painted.textPixels, 4) << "no text drawn";
+    EXPECT_GE(painted.contrast, MinimumContrast)
+        << "text " << painted.text.name().toStdString() << " on "
+        << painted.background.name().toStdString();
+  }
+}
+
 TEST(Theme, EveryTextStandsOutFromItsBackground) {
-  for (const Scheme& scheme : Schemes) {
-    SCOPED_TRACE(scheme.name);
-    const PaletteGuard guard;
-    SetApplicationPalette(scheme.atCreation());
-    const auto windows = std::make_unique<Windows>();
-    if (scheme.whileOpen != nullptr) SetApplicationPalette(scheme.whileOpen());
+  for (const Scheme& scheme : Schemes) ExpectEveryTextStandsOut(scheme);
+}
 
-    std::vector<TextSpot> spots = MainWindowTexts(windows->form);
-    for (auto& spot : DialogTexts(windows->dialog)) spots.push_back(spot);
-    for (auto& spot : PreviewTexts(windows->preview)) spots.push_back(spot);
-
-    std::map<QWidget*, QImage> grabs;
-    for (const TextSpot& spot : spots) {
-      SCOPED_TRACE(spot.name);
-      QImage& image = grabs[spot.window];
-      if (image.isNull()) image = spot.window->grab().toImage();
-      ASSERT_FALSE(spot.rect.isEmpty());
-      ASSERT_TRUE(image.rect().contains(spot.rect));
-      const Painted painted = Sample(image, spot.rect);
-      EXPECT_GE(painted.textPixels, 4) << "no text drawn";
-      EXPECT_GE(painted.contrast, MinimumContrast)
-          << "text " << painted.text.name().toStdString() << " on "
-          << painted.background.name().toStdString();
+// The light scheme the windows are designed in is Qt's own light one, role
+// for role, whatever theme the desktop has: on a light desktop it is what
+// Fusion gives (so the windows look as they always have), and a dark
+// platform theme changes none of it.
+TEST(Theme, DesignedPaletteIsQtsLightScheme) {
+  const QPalette designed = DesignedPalette(White, White);
+  if (DesktopScheme().color(QPalette::Window).lightness() >= 128) {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette light = fusion->standardPalette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      light.setColor(group, QPalette::Window, Qt::white);
+      light.setColor(group, QPalette::Base, Qt::white);
+      for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        if (role == QPalette::NoRole) continue;
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        SCOPED_TRACE(testing::Message() << "group " << group << " role " << role);
+        EXPECT_EQ(designed.color(group, r).rgba(), light.color(group, r).rgba());
+      }
     }
   }
+  // Dark text on the light faces in every state a control can be in.
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (const auto& [text, face] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                    std::pair{QPalette::Text, QPalette::Base},
+                                    std::pair{QPalette::ButtonText, QPalette::Button}}) {
+      SCOPED_TRACE(testing::Message() << "group " << group << " text role " << text);
+      EXPECT_GE(Contrast(designed.color(group, text), designed.color(group, face)), MinimumContrast);
+    }
+  }
+}
+
+// Under a platform theme whose scheme is dark from the start (GTK's dark
+// Adwaita through Qt's gtk3 theme), as ctest's second run of this program
+// sets it up.
+TEST(Theme, DarkPlatformThemeKeepsTheDesignedColours) {
+  if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") != QStringLiteral("gtk3")) {
+    GTEST_SKIP() << "runs under QT_QPA_PLATFORMTHEME=gtk3";
+  }
+  const QString plugin =
+      QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqgtk3.so");
+  if (!QFileInfo::exists(plugin)) GTEST_SKIP() << "Qt's gtk3 platform theme is not installed";
+  ASSERT_LT(DesktopScheme().color(QPalette::Window).lightness(), 128)
+      << "the dark GTK theme did not reach Qt's palette";
+  ExpectEveryTextStandsOut({"the dark GTK theme's scheme", DesktopScheme, nullptr});
 }
 
 }  // namespace

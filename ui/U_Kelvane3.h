@@ -22,6 +22,7 @@ class LinkLabel;
 class PictureBox;
 class RadioGroup;
 class StringGridView;
+class TChartOptionsDlg;
 class TDefineTankDlg;
 class TPrintpreview;
 class WrapCheckBox;
@@ -80,6 +81,7 @@ class TForm1 : public QWidget {
   QAction* Deletethistank1 = nullptr;
   QAction* Addanewtank1 = nullptr;
   QAction* Printchart1 = nullptr;
+  QAction* Chartoptions1 = nullptr;  // "Chart options…", the menu's last item
 
   TDefineTankDlg* DefineTankDlg = nullptr;
   TPrintpreview* Printpreview = nullptr;
@@ -101,6 +103,15 @@ class TForm1 : public QWidget {
   // preview modally.
   void Printchart1Click(QObject* sender);
   void StaticText1Click(QObject* sender);
+  // In U_Kelvane3_chart_options.cpp: shows the chart options dialog; on OK
+  // keeps its choices in the settings and rebuilds the chart with them.
+  void Chartoptions1Click(QObject* sender);
+
+  // The dialog Chartoptions1Click shows, made on first use.
+  TChartOptionsDlg& ChartOptionsDlg();
+  // Shows the chart with these choices: the depth headings, the column layout,
+  // then the tank-selection step.
+  void SetChartChoices(const ChartChoices& choices);
 
   // Shows the chart model's label and cells in TankLbl and TankGrid.
   void ShowChart();
@@ -110,6 +121,10 @@ class TForm1 : public QWidget {
 
  private:
   void CreateControls();
+  void CreateChartOptionsCommand();
+  // Widens the grid view for a chart wider than the designed three columns,
+  // moving the controls to its right along and the window's edge with them.
+  void FitChartArea();
   void PlaceBottomLine();
   void CapacityBoxClicked(QObject* sender);
   // Shows the tank's picture: the picture file of its shape when one lies
@@ -130,6 +145,8 @@ class TForm1 : public QWidget {
   double oldRulesScale_ = 1.0;
   // Image1 shows a drawing those rules do not know (a new shape's).
   bool ownDrawingShown_ = false;
+  TChartOptionsDlg* chartOptionsDlg_ = nullptr;  // a child window, made on first use
+  int chartAreaExtra_ = 0;  // design pixels the chart area is wider than designed
 };
 
 }  // namespace kelvane

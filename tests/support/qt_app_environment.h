@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -11,11 +12,15 @@ namespace kelvane {
 // Every window test program that includes this starts one QApplication on the
 // offscreen platform before its tests run; it lives until the process ends.
 // Its one screen, 1920 x 1200 at 96 dots per inch, holds every window at its
-// designed place and size, as a desktop's screen does.
+// designed place and size, as a desktop's screen does. The user's settings
+// live in a folder of the program's own, empty at its start, so that no
+// choice kept on this machine reaches a test and no test keeps one.
 class QtAppEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     if (QCoreApplication::instance() != nullptr) return;
+    static QTemporaryDir settings;
+    if (settings.isValid()) qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     static QTemporaryFile screens;
     if (screens.open()) {
       screens.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920,

@@ -142,6 +142,7 @@ TEST(MainWindowKeys, PrintAndDeleteWorkWithoutTheMenu) {
   EXPECT_EQ(form.TankSizeGrp->Items().size(), tanks - 1);
   // The menu's captions read as before, each with a mnemonic.
   for (QAction* action : form.PopupMenu1->actions()) {
+    if (action->isSeparator()) continue;
     EXPECT_TRUE(action->text().contains('&')) << action->text().toStdString();
   }
 }

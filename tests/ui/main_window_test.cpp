@@ -475,7 +475,11 @@ TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
       {f.Addanewtank1, "Add a new tank"},
       {f.Printchart1, "Print chart"},
   };
-  ASSERT_EQ(actions.size(), 4);
+  // The designed four first; "Chart options…" last, after a separator.
+  ASSERT_GE(actions.size(), 6);
+  EXPECT_EQ(actions.back(), f.Chartoptions1);
+  EXPECT_EQ(QString(f.Chartoptions1->text()).remove('&'), QString::fromUtf8("Chart options\u2026"));
+  EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(actions[i], expected[i].first);
     // As shown: the mnemonic's marker is not part of the caption read.

@@ -123,7 +123,9 @@ class TForm1 : public QWidget {
   void CreateControls();
   void CreateChartOptionsCommand();
   // Widens the grid view for a chart wider than the designed three columns,
-  // moving the controls to its right along and the window's edge with them.
+  // so that every column shows beside the scroll bar, moving the controls to
+  // its right along and the window's edge with them; back to the designed
+  // width for a chart that fits it.
   void FitChartArea();
   void PlaceBottomLine();
   void CapacityBoxClicked(QObject* sender);
@@ -146,7 +148,6 @@ class TForm1 : public QWidget {
   // Image1 shows a drawing those rules do not know (a new shape's).
   bool ownDrawingShown_ = false;
   TChartOptionsDlg* chartOptionsDlg_ = nullptr;  // a child window, made on first use
-  int chartAreaExtra_ = 0;  // design pixels the chart area is wider than designed
 };
 
 }  // namespace kelvane

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 
 #include "ui/chart_options_dialog.h"
 #include "ui/chart_settings.h"
@@ -20,8 +21,10 @@ namespace kelvane {
 
 namespace {
 
-// The designed grid: three columns of the default width, with their lines.
+// The designed grid: three columns of the default width, with their lines, in
+// a view 313 design pixels wide.
 constexpr int DesignedColumns = 3;
+constexpr int DesignedGridViewWidth = 313;
 
 int GridPixels(const StringGrid& grid) {
   int pixels = 0;
@@ -66,11 +69,18 @@ void TForm1::SetChartChoices(const ChartChoices& choices) {
 
 void TForm1::FitChartArea() {
   const StringGrid& grid = chart_.TankGrid;
-  const int extra = std::max(0, GridPixels(grid) - DesignedGridPixels(grid));
-  if (extra == chartAreaExtra_) return;
-  const int shift = layout_.Px(extra) - layout_.Px(chartAreaExtra_);
-  chartAreaExtra_ = extra;
-  TankGrid->resize(TankGrid->width() + shift, TankGrid->height());
+  int wanted = layout_.Px(DesignedGridViewWidth);
+  if (GridPixels(grid) > DesignedGridPixels(grid)) {
+    int content = 2 * TankGrid->frameWidth() +
+                  TankGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TankGrid);
+    for (int col = 0; col < grid.ColCount(); ++col) {
+      content += layout_.Px(grid.ColWidth(col)) + std::max(1, layout_.Px(grid.GridLineWidth));
+    }
+    wanted = std::max(wanted, content);
+  }
+  const int shift = wanted - TankGrid->width();
+  if (shift == 0) return;
+  TankGrid->resize(wanted, TankGrid->height());
   for (QWidget* control : std::initializer_list<QWidget*>{Image1, ActualBox, ScaledBox}) {
     control->move(control->x() + shift, control->y());
   }

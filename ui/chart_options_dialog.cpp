@@ -89,6 +89,11 @@ void TChartOptionsDlg::CreateControls() {
   layout_.Place(*OKButton, 184, 324, 88, 30);
   CancelBtn = Captioned<QPushButton>("&Cancel", this);
   layout_.Place(*CancelBtn, 288, 324, 88, 30);
+  // At least as wide as the style makes a button, right-aligned as designed.
+  FitWidth(*CancelBtn);
+  FitWidth(*OKButton);
+  CancelBtn->move(layout_.Px(376) - CancelBtn->width(), CancelBtn->y());
+  OKButton->move(CancelBtn->x() - layout_.Px(16) - OKButton->width(), OKButton->y());
   // Enter is OK wherever the focus is; Space presses the focused button.
   CancelBtn->setAutoDefault(false);
   OKButton->setAutoDefault(false);

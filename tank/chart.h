@@ -87,7 +87,7 @@ void WriteDepthHeadings(StringGrid& grid, bool metric = false);
 // shown, the chosen percent and room columns follow them, and litres are
 // headed "Litres". Writes no figures and clears no cells. With the default
 // choices every column keeps the design width; otherwise each is as wide as
-// its widest text needs, and never narrower than that.
+// its widest text needs, and never narrower than the design width.
 void CapacityBoxClick(ChartModel& chart);
 
 // Writes the figures of a chart into the grid: one row per depth, in the

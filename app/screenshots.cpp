@@ -11,9 +11,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "tank/chart.h"
 #include "ui/UPrintPreview3.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/color_panel.h"
+#include "ui/string_grid_view.h"
 
 namespace kelvane {
 
@@ -85,9 +87,26 @@ void SchedulePreviewShots(TForm1& form1, const QString& folder, std::shared_ptr<
   form1.Printchart1Click(nullptr);
 }
 
+// The main window with the first preset's chart in eighths of an inch written
+// as fractions, scrolled to 12 inches; then the program ends.
+void ScheduleFractionsShot(TForm1& form1, const QString& folder) {
+  // The choices are shown, not kept: the user's settings stay as they are.
+  form1.SetChartChoices({0.125, false, false, false, true});
+  constexpr int TwelveInchesRow = 12 * 8 + 1;  // depth k × 1/8 stands in row k + 1
+  form1.TankGrid->SetTopRow(TwelveInchesRow);
+  QTimer::singleShot(SettleMs, &form1, [&form1, folder] {
+    const bool saved = SaveGrab(form1, PictureFile(folder, "main-window-fractions"));
+    QCoreApplication::exit(saved ? 0 : 1);
+  });
+}
+
 }  // namespace
 
 void ScheduleScreenshots(TForm1& form1, const QString& folder) {
+  if (qEnvironmentVariable("KELVANE_SCREENSHOT_CHART") == QStringLiteral("fractions")) {
+    ScheduleFractionsShot(form1, folder);
+    return;
+  }
   // A dark desktop scheme, chosen as the windows open; Qt hands it to them
   // before the first picture is taken.
   if (qEnvironmentVariable("KELVANE_SCREENSHOT_SCHEME") == QStringLiteral("dark")) {

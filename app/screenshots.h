@@ -18,7 +18,9 @@ class TForm1;
 // KELVANE_SCREENSHOT names the folder. Two more variables of this mode only:
 // KELVANE_SCREENSHOT_SUFFIX is put after every picture's name
 // (main-window-dark.png), and KELVANE_SCREENSHOT_SCHEME=dark installs a dark
-// desktop scheme as the application palette first.
+// desktop scheme as the application palette first. KELVANE_SCREENSHOT_CHART=
+// fractions saves only the main window with its chart in eighths of an inch
+// written as fractions, FOLDER/main-window-fractions.png, and ends.
 void ScheduleScreenshots(TForm1& form1, const QString& folder);
 
 }  // namespace kelvane

@@ -88,6 +88,29 @@ std::string FormatOneDecimal(double value) {
 
 std::string FormatDepthCell(int depth) { return std::to_string(depth) + "\""; }
 
+std::string FormatInchFraction(double inches) {
+  constexpr long double Sixteenths = 16;
+  if (!std::isfinite(inches) || std::fabs(inches) >= 1e15) return FloatToStr(inches) + "\"";
+  // inches × 16 is exact in extended precision, so the half-way sixteenths
+  // are seen as they are.
+  const long double count = std::nearbyint(static_cast<long double>(inches) * Sixteenths);
+  const auto magnitude = static_cast<long long>(std::fabs(count));
+  long long whole = magnitude / 16;
+  long long numerator = magnitude % 16;
+  long long denominator = 16;
+  while (numerator != 0 && numerator % 2 == 0) {
+    numerator /= 2;
+    denominator /= 2;
+  }
+  std::string out = count < 0 ? "-" : "";
+  if (whole != 0 || numerator == 0) out += std::to_string(whole);
+  if (numerator != 0) {
+    if (whole != 0) out += ' ';
+    out += std::to_string(numerator) + "/" + std::to_string(denominator);
+  }
+  return out + "\"";
+}
+
 std::string FormatGallonCell(std::int64_t gallons) {
   std::string digits = std::to_string(gallons);
   if (digits.size() < 4) digits.insert(0, 4 - digits.size(), ' ');

@@ -18,6 +18,12 @@ std::string FormatOneDecimal(double value);
 // The chart's depth cell: the depth followed by the inch mark, 12 gives 12".
 std::string FormatDepthCell(int depth);
 
+// A depth in inches as a whole number and a fraction of sixteenths, reduced,
+// then the inch mark: 12.375 gives 12 3/8", 0.0625 gives 1/16", 12 gives 12".
+// The depth goes to the nearest sixteenth, a half-way one to the even
+// sixteenth. Not a finite number: as FloatToStr writes it, then the mark.
+std::string FormatInchFraction(double inches);
+
 // The chart's gallon cell: at least one digit, right-aligned in four characters,
 // then one blank: 2 gives "   2 ", 1000 gives "1000 ".
 std::string FormatGallonCell(std::int64_t gallons);

@@ -20,6 +20,7 @@
 #include "tank/description.h"
 #include "tank/presets.h"
 #include "preview/chart_pages.h"
+#include "ui/chart_settings.h"
 #include "ui/color_panel.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
@@ -78,6 +79,7 @@ TForm1::TForm1(const QString& pictureFolder, QWidget* parent, double scale)
       pictureFolder_(pictureFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                              : pictureFolder) {
   CreateControls();
+  chart_.Choices = LoadChartChoices();
   // As the toolkit does for a creation handler, an error it raises is shown in
   // the error box and the window lives on with what it had done.
   try {
@@ -85,6 +87,9 @@ TForm1::TForm1(const QString& pictureFolder, QWidget* parent, double scale)
   } catch (const std::exception& error) {
     Dialogs().ShowError(error.what());
   }
+  // The client area, centred on the screen when shown, and smaller where the
+  // screen is; as designed, or wider by a wide chart.
+  new KeepOnScreen(*this, {size(), false, true, {}, {}});
 }
 
 TForm1::~TForm1() = default;
@@ -180,12 +185,10 @@ void TForm1::CreateControls() {
           [this] { Deliverycheck1Click(Deliverycheck1); });
   TankSizeGrp->SetPopupMenu(PopupMenu1);
   TankSizeGrp->addAction(Deletethistank1);
+  CreateChartOptionsCommand();
 
-  // The client area, centred on the screen when shown, and smaller where the
-  // screen is.
   resize(layout_.Size(987, 757));
   PlaceBottomLine();
-  new KeepOnScreen(*this, {layout_.Size(987, 757), false, true, {}});
 }
 
 // The designed drawing is made in design pixels, so it scales with the layout;
@@ -218,10 +221,11 @@ void TForm1::ShowChart() {
   TankLbl->setText(QString::fromStdString(chart_.TankLbl));
   TankLbl->adjustSize();
   TankGrid->Refresh();
+  FitChartArea();
 }
 
 void TForm1::FormCreate(QObject* sender) {
-  WriteDepthHeadings(chart_.TankGrid);
+  WriteDepthHeadings(chart_.TankGrid, chart_.Choices.metric);
   CapacityBoxClick(sender);
   TankSizeGrpClick(sender);
 }

@@ -22,6 +22,7 @@ class LinkLabel;
 class PictureBox;
 class RadioGroup;
 class StringGridView;
+class TChartOptionsDlg;
 class TDefineTankDlg;
 class TDeliveryCheckDlg;
 class TGaugeDlg;
@@ -84,6 +85,7 @@ class TForm1 : public QWidget {
   QAction* Printchart1 = nullptr;
   QAction* Gauge1 = nullptr;          // "&Gauge…", Ctrl+G
   QAction* Deliverycheck1 = nullptr;  // "De&livery check…"
+  QAction* Chartoptions1 = nullptr;  // "Chart options…", the menu's last item
 
   TDefineTankDlg* DefineTankDlg = nullptr;
   TPrintpreview* Printpreview = nullptr;
@@ -112,6 +114,15 @@ class TForm1 : public QWidget {
   // U_Kelvane3_gauge_commands.cpp).
   void Gauge1Click(QObject* sender);
   void Deliverycheck1Click(QObject* sender);
+  // In U_Kelvane3_chart_options.cpp: shows the chart options dialog; on OK
+  // keeps its choices in the settings and rebuilds the chart with them.
+  void Chartoptions1Click(QObject* sender);
+
+  // The dialog Chartoptions1Click shows, made on first use.
+  TChartOptionsDlg& ChartOptionsDlg();
+  // Shows the chart with these choices: the depth headings, the column layout,
+  // then the tank-selection step.
+  void SetChartChoices(const ChartChoices& choices);
 
   // Shows the chart model's label and cells in TankLbl and TankGrid.
   void ShowChart();
@@ -121,6 +132,12 @@ class TForm1 : public QWidget {
 
  private:
   void CreateControls();
+  void CreateChartOptionsCommand();
+  // Widens the grid view for a chart wider than the designed three columns,
+  // so that every column shows beside the scroll bar, moving the controls to
+  // its right along and the window's edge with them; back to the designed
+  // width for a chart that fits it.
+  void FitChartArea();
   void PlaceBottomLine();
   void CapacityBoxClicked(QObject* sender);
   // Shows the tank's picture: the picture file of its shape when one lies
@@ -141,6 +158,7 @@ class TForm1 : public QWidget {
   double oldRulesScale_ = 1.0;
   // Image1 shows a drawing those rules do not know (a new shape's).
   bool ownDrawingShown_ = false;
+  TChartOptionsDlg* chartOptionsDlg_ = nullptr;  // a child window, made on first use
 };
 
 }  // namespace kelvane

@@ -12,12 +12,15 @@ namespace kelvane {
 // Every window test program that includes this starts one QApplication on the
 // offscreen platform before its tests run; it lives until the process ends.
 // Its one screen, 1920 x 1200 at 96 dots per inch, holds every window at its
-// designed place and size, as a desktop's screen does. Settings are kept in a
-// temporary folder of the test program's own (XDG_CONFIG_HOME).
+// designed place and size, as a desktop's screen does. The user's settings
+// live in a folder of the program's own, empty at its start, so that no
+// choice kept on this machine reaches a test and no test keeps one.
 class QtAppEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     if (QCoreApplication::instance() != nullptr) return;
+    static QTemporaryDir settings;
+    if (settings.isValid()) qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     static QTemporaryFile screens;
     if (screens.open()) {
       screens.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920,
@@ -27,10 +30,6 @@ class QtAppEnvironment : public testing::Environment {
     } else {
       qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The program's settings file (QSettings, user scope) lies in a folder of
-    // this test program's own: no test reads a user's settings or leaves any.
-    static QTemporaryDir config;
-    if (config.isValid()) qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     // Qt keeps argc and argv for the application's whole life.
     static int argc = 1;
     static char name[] = "kelvane3_tests";

@@ -82,6 +82,55 @@ TEST(ChartCells, HaveTheirFixedFormats) {
   EXPECT_EQ(FormatGallonCell(-5), "  -5 ");
 }
 
+const FormatCase FractionCases[] = {
+    {"eighths reduce", 12.375, "12 3/8\""},
+    {"a sixteenth alone", 0.0625, "1/16\""},
+    {"half", 12.5, "12 1/2\""},
+    {"quarters reduce", 0.75, "3/4\""},
+    {"odd sixteenths stay", 3.9375, "3 15/16\""},
+    {"whole inches as today", 12, "12\""},
+    {"zero", 0, "0\""},
+    {"nearest sixteenth", 12.37, "12 3/8\""},
+    {"half a sixteenth to the even one", 1.0 / 32, "0\""},
+    {"three halves of a sixteenth to the even one", 3.0 / 32, "1/8\""},
+    {"rounds up into the next inch", 12.99, "13\""},
+    {"negative", -1.5, "-1 1/2\""},
+    {"under a sixteenth negative is zero", -0.01, "0\""},
+};
+
+TEST(FormatInchFraction, WritesReducedSixteenths) {
+  for (const auto& c : FractionCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatInchFraction(c.value), c.text);
+  }
+}
+
+// Read back, every sixteenth over a few feet is the depth itself, written in
+// lowest terms.
+TEST(FormatInchFraction, ReadsBackAsTheSixteenthInLowestTerms) {
+  for (int k = 0; k <= 16 * 48; ++k) {
+    SCOPED_TRACE(k);
+    const std::string text = FormatInchFraction(k / 16.0);
+    ASSERT_EQ(text.back(), '"');
+    long whole = 0, numerator = 0, denominator = 1;
+    const std::string body = text.substr(0, text.size() - 1);
+    const std::size_t slash = body.find('/');
+    if (slash == std::string::npos) {
+      whole = std::stol(body);
+    } else {
+      const std::size_t blank = body.find(' ');
+      if (blank != std::string::npos) whole = std::stol(body.substr(0, blank));
+      numerator = std::stol(body.substr(blank == std::string::npos ? 0 : blank + 1, slash));
+      denominator = std::stol(body.substr(slash + 1));
+      EXPECT_GT(numerator, 0);
+      EXPECT_LT(numerator, denominator);
+      EXPECT_EQ(numerator % 2, 1) << "not in lowest terms";
+      EXPECT_EQ(16 % denominator, 0);
+    }
+    EXPECT_EQ(whole * 16 + numerator * (16 / denominator), k);
+  }
+}
+
 // The largest magnitudes keep every digit: the one-decimal form and the
 // shortest form read back as the value itself.
 TEST(NumberFormats, ReadBackAtTheLargestMagnitudes) {

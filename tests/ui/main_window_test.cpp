@@ -477,6 +477,8 @@ TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
       {nullptr, ""},  // a separator before the windows that answer questions
       {f.Gauge1, "Gauge\u2026"},
       {f.Deliverycheck1, "Delivery check\u2026"},
+      {nullptr, ""},  // and before the chart's own choices
+      {f.Chartoptions1, "Chart options\u2026"},
   };
   ASSERT_EQ(actions.size(), static_cast<int>(expected.size()));
   for (int i = 0; i < actions.size(); ++i) {

@@ -43,7 +43,10 @@ bool TPrintpreview::PrintingCancelled(int sheet, int sheets) {
   printProgress_->setMaximum(sheets);
   printProgress_->setLabelText(QString::fromStdString(StatusText()));
   // Once the dialog shows, this lets its Cancel through.
+  const bool shown = printProgress_->isVisible();
   printProgress_->setValue(sheet);
+  // Its Escape and keys go to it, not to the preview, which Escape would close.
+  if (!shown && printProgress_->isVisible()) printProgress_->activateWindow();
   // The window repaints, the place the print dialog left over the page among
   // it; clicks and keys wait, so that no other command starts meanwhile.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -70,10 +73,12 @@ void TPrintpreview::PrintBtnClick(QObject* sender) {
   }
 
   // A long job keeps the window painting and can be cancelled: the progress
-  // dialog, window-modal, comes up once the job has run PrintProgressDelay.
-  QProgressDialog progress(this);
+  // dialog comes up once the job has run PrintProgressDelay. It is modal, so
+  // that no other command runs meanwhile, and a window of its own: made a
+  // child of the preview, it was never painted on X11 while the job ran.
+  QProgressDialog progress;
   progress.setWindowTitle(QApplication::applicationName());
-  progress.setWindowModality(Qt::WindowModal);
+  progress.setWindowModality(Qt::ApplicationModal);
   progress.setMinimumDuration(PrintProgressDelay);
   // Full at the last sheet, it stays up while the job is handed over, and a
   // Cancel clicked then is not forgotten.

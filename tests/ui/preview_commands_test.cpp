@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -165,17 +166,26 @@ TEST_F(CommandsTest, RangeEndingBeforeItBeginsIsRefusedWithAMessageAndPrintsNoth
   EXPECT_EQ(Status(), "Page 2 of 5");
 }
 
+// The Print command's progress dialog on screen, or null.
+QProgressDialog* ShownProgress() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* progress = qobject_cast<QProgressDialog*>(window);
+    if (progress != nullptr && progress->isVisible()) return progress;
+  }
+  return nullptr;
+}
+
 // A fake printer that clicks the Print command's Cancel once page `page` is
 // on its sheet, when the window next handles its events. It notes whether the
 // preview's paint box was painted between the job's first and second sheet.
 class CancellingPrinter : public FakePrinter {
  public:
-  CancellingPrinter(TPrintpreview& preview, int page) : preview_(preview), page_(page) {}
+  explicit CancellingPrinter(int page) : page_(page) {}
 
   Canvas& SheetCanvas() override {
     if (++drawn_ == page_) {
       QTimer::singleShot(0, [this] {
-        auto* progress = preview_.findChild<QProgressDialog*>();
+        QProgressDialog* progress = ShownProgress();
         if (progress == nullptr || !progress->isVisible()) return;
         sawProgress = progress->labelText().toStdString();
         if (auto* cancel = progress->findChild<QPushButton*>()) {
@@ -189,7 +199,6 @@ class CancellingPrinter : public FakePrinter {
   std::string sawProgress;  // the progress dialog's text as Cancel was clicked
 
  private:
-  TPrintpreview& preview_;
   int page_;
   int drawn_ = 0;
 };
@@ -212,7 +221,7 @@ TEST_F(CommandsTest, CancelDuringPrintingAbortsTheJob) {
   preview.PrintProgressDelay = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto owned = std::make_unique<CancellingPrinter>(preview, c.cancelAfter);
+    auto owned = std::make_unique<CancellingPrinter>(c.cancelAfter);
     CancellingPrinter& cancelling = *owned;
     SetCurrentPrinter(std::move(owned));
     Document(4);
@@ -225,7 +234,7 @@ TEST_F(CommandsTest, CancelDuringPrintingAbortsTheJob) {
     EXPECT_FALSE(cancelling.Printing());
     EXPECT_EQ(Status(), "Page 1 of 4");
     EXPECT_EQ(preview.ShownPage, 1);
-    EXPECT_EQ(preview.findChild<QProgressDialog*>(), nullptr) << "the progress dialog is gone";
+    EXPECT_EQ(ShownProgress(), nullptr) << "the progress dialog is gone";
     EXPECT_TRUE(dialogs->Messages().empty());
   }
 }

@@ -40,8 +40,8 @@ bool SaveGrab(QWidget& window, const QString& path) {
   return false;
 }
 
-// The print dialog as the preview's Print button opens it, its options shown,
-// then cancelled. Runs inside the dialog's modal loop.
+// The print dialog as the preview's Print button opens it, with its options
+// shown, then cancelled. Runs inside the dialog's modal loop.
 void SchedulePrintDialogShot(QWidget& preview, const QString& folder,
                              std::shared_ptr<bool> saved) {
   QTimer::singleShot(SettleMs, &preview, [&preview, folder, saved] {
@@ -51,9 +51,6 @@ void SchedulePrintDialogShot(QWidget& preview, const QString& folder,
       *saved = false;
       if (dialog != nullptr) dialog->reject();
       return;
-    }
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-      if (button->text().contains("Options")) button->click();
     }
     QTimer::singleShot(SettleMs, dialog, [dialog, folder, saved] {
       *saved = SaveGrab(*dialog, PictureFile(folder, "print-dialog")) && *saved;

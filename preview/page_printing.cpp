@@ -60,19 +60,27 @@ void TPrintpreviewStore::PrintAllPages() {
   if (!printer.Printing()) printer.BeginDoc();
   const std::string remembered = StatusText();
 
-  const int sets = SetsToDraw(printer);
+  // Sheet by sheet, each set of copies after the one before.
+  const int sheets = SetsToDraw(printer) * count;
 
   std::exception_ptr failure;
+  bool cancelled = false;
   try {
-    for (int set = 1; set <= sets; ++set) {
-      for (int i = 1; i <= count; ++i) {
-        SetStatusText(Progress(i, PageCount()));
-        if (i > 1 || set > 1) printer.NewPage();
-        StretchPage(printer, PageImage(i));
-      }
+    for (int sheet = 1; sheet <= sheets && !cancelled; ++sheet) {
+      const int i = (sheet - 1) % count + 1;
+      SetStatusText(Progress(i, PageCount()));
+      if (sheet > 1) printer.NewPage();
+      StretchPage(printer, PageImage(i));
+      cancelled = PrintingCancelled(sheet, sheets);
     }
   } catch (...) {
     failure = std::current_exception();
+  }
+  // A cancelled job is thrown away: nothing of it reaches the printer.
+  if (cancelled) {
+    printer.Abort();
+    SetStatusText(remembered);
+    return;
   }
   // The job ends whether or not every sheet was printed. When ending it fails
   // as well, the printing error is the one reported: it came first, and the
@@ -107,13 +115,18 @@ void TPrintpreviewStore::PrintPageRange(int from, int to) {
   // text stays behind for a print that is over. A job left running by a
   // failed sheet is thrown away by the next print dialog's show event.
   const std::string remembered = StatusText();
-  const int sets = SetsToDraw(printer);
+  const int pages = last >= first ? last - first + 1 : 0;
+  // Sheet by sheet, each set of copies after the one before.
+  const int sheets = SetsToDraw(printer) * pages;
   try {
-    for (int set = 1; set <= sets; ++set) {
-      for (int i = first; i <= last; ++i) {
-        PrintOnePage(i);
-        if (i < last || set < sets) printer.NewPage();
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+      PrintOnePage(first + (sheet - 1) % pages);
+      if (PrintingCancelled(sheet, sheets)) {
+        printer.Abort();
+        SetStatusText(remembered);
+        return;
       }
+      if (sheet < sheets) printer.NewPage();
     }
     // Ends the job the loop printed into, or one that was running before it.
     // When the range printed nothing and no job runs, the printer's own error

@@ -101,9 +101,16 @@ class TPrintpreviewStore {
   // PageCount); the preview window draws it.
   virtual void ShowPage(int n);
 
+  // Asked after each sheet that printing draws, `sheet` of the job's `sheets`:
+  // the preview window keeps painting here and offers a Cancel. True cancels
+  // the printing: the job is aborted, so that nothing of it reaches the
+  // printer, and the status line gets its text back. The store alone never
+  // cancels.
+  virtual bool PrintingCancelled(int /*sheet*/, int /*sheets*/) { return false; }
+
   // Printing on the current printer (preview/page_printing.cpp).
   // Every page as one job, one sheet each; the job ends and the status line
-  // gets its text back, also when printing fails.
+  // gets its text back, also when printing fails. A cancelled job is aborted.
   void PrintAllPages();
   // Page n on the current sheet of the running job, beginning a job first when
   // none runs; it neither starts a sheet nor ends the job. Closes open pages
@@ -112,7 +119,8 @@ class TPrintpreviewStore {
   // Pages from..to, one sheet each, then the job ended, also when the range
   // printed nothing: with no job running that throws "Printer is not
   // printing". Pages outside the document print nothing and take no sheet. An
-  // error leaves the job running and the progress text.
+  // error leaves the job running and the progress text. A cancelled job is
+  // aborted and the status line gets its text back.
   void PrintPageRange(int from, int to);
 
   // The page file (preview/page_file.h), on this document.

@@ -34,17 +34,6 @@ int Dots(int hundredthsOfMm, int dpi) {
   return static_cast<int>(std::lround(hundredthsOfMm * static_cast<double>(dpi) / 2540.0));
 }
 
-// Whether the scheduler answers at all. A lookup of a queue does not tell:
-// with the scheduler gone, libcups reports the queue as not found.
-bool SchedulerAnswers() {
-  const CupsLibrary& cups = Cups();
-  http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
-                                   cups.cupsEncryption(), 1, 5000, nullptr);
-  if (http == nullptr) return false;
-  cups.httpClose(http);
-  return true;
-}
-
 bool SameText(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
@@ -133,6 +122,15 @@ bool SpoolFull(http_status_t transfer, ipp_status_t status, const std::string& m
 constexpr const char* SpoolFullReason = "the print system's spool is full";
 
 }  // namespace
+
+bool SchedulerAnswers() {
+  const CupsLibrary& cups = Cups();
+  http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                                   cups.cupsEncryption(), 1, 5000, nullptr);
+  if (http == nullptr) return false;
+  cups.httpClose(http);
+  return true;
+}
 
 // The queue as CUPS describes it; owns the libcups structures.
 struct CupsPrinter::Destination {

@@ -56,4 +56,9 @@ class CupsPrinter : public SpoolPrinter {
   std::string jobNotice_;
 };
 
+// Whether the CUPS scheduler answers at all. A lookup of a queue does not
+// tell: with the scheduler gone, libcups reports the queue as not found.
+// Throws the loader's Error when libcups cannot be loaded.
+bool SchedulerAnswers();
+
 }  // namespace kelvane

@@ -66,6 +66,11 @@ std::vector<std::string> InstalledPrinters() {
   return names;
 }
 
+bool PrintSystemAnswers(const Printer& printer) {
+  if (dynamic_cast<const CupsPrinter*>(&printer) == nullptr) return true;
+  return SchedulerAnswers();
+}
+
 std::unique_ptr<Printer> MakePrinter(const std::string& name) {
   return std::make_unique<CupsPrinter>(name);
 }

@@ -24,6 +24,10 @@ void SetCurrentPrinter(std::unique_ptr<Printer> printer);
 // The CUPS destinations ("queue" or "queue/instance"), the default first;
 // none without libcups.
 std::vector<std::string> InstalledPrinters();
+// Whether the print system that `printer` prints through answers now: false
+// for a CUPS queue whose scheduler is not running or cannot be reached; true
+// for a printer that needs no print system (a PDF file).
+bool PrintSystemAnswers(const Printer& printer);
 // The CUPS printer of that name; throws Error naming it when there is none,
 // or the loader's Error when libcups cannot be loaded.
 std::unique_ptr<Printer> MakePrinter(const std::string& name);

@@ -14,6 +14,7 @@
 #include "ui/user_dialogs.h"
 
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -94,6 +95,14 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   // progress of printing shows while the pages are spooled.
   std::string StatusText() const override;
   void SetStatusText(const std::string& text) override;
+  // While the Print command prints: its progress dialog follows the sheets,
+  // the window repaints, and the dialog's Cancel is the answer.
+  bool PrintingCancelled(int sheet, int sheets) override;
+
+  // How long, in milliseconds, the Print command prints before its progress
+  // dialog with Cancel comes up; Qt's customary 4 s, so that a short job
+  // shows none. 0 shows it from the first sheet.
+  int PrintProgressDelay = 4000;
 
   // The common dialogs, kept from one use to the next.
   PrintDialogSettings PrintDialog1;
@@ -132,6 +141,7 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   QWidget* scrolled_ = nullptr;  // the scroll box's content, parent of PaintBox1
   Canvas* paintCanvas_ = nullptr;  // the paint box's canvas during a paint
   bool fullPagePending_ = false;   // the full-page view waits for the first show
+  QProgressDialog* printProgress_ = nullptr;  // while the Print command prints
 };
 
 }  // namespace kelvane

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The preview window's Print, Save and Load commands.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QString>
 
@@ -34,6 +38,21 @@ void TPrintpreview::SetStatusText(const std::string& text) {
   Panel2->repaint();
 }
 
+bool TPrintpreview::PrintingCancelled(int sheet, int sheets) {
+  if (printProgress_ == nullptr) return false;
+  printProgress_->setMaximum(sheets);
+  printProgress_->setLabelText(QString::fromStdString(StatusText()));
+  // Once the dialog shows, this lets its Cancel through.
+  const bool shown = printProgress_->isVisible();
+  printProgress_->setValue(sheet);
+  // Its Escape and keys go to it, not to the preview, which Escape would close.
+  if (!shown && printProgress_->isVisible()) printProgress_->activateWindow();
+  // The window repaints, the place the print dialog left over the page among
+  // it; clicks and keys wait, so that no other command starts meanwhile.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return printProgress_->wasCanceled();
+}
+
 void TPrintpreview::PrintDialog1Show(QObject*) {
   Printer& printer = CurrentPrinter();
   if (printer.Printing()) printer.Abort();
@@ -48,17 +67,43 @@ void TPrintpreview::PrintBtnClick(QObject* sender) {
   PrintDialog1.ToPage = PageCount();
   // 2. and 3.
   if (!Dialogs().ExecutePrintDialog(PrintDialog1, [this] { PrintDialog1Show(this); })) return;
+  if (PrintDialog1.Range == PrintRange::PageNums && PrintDialog1.ToPage < PrintDialog1.FromPage) {
+    Dialogs().ShowMessage(ReversedRangeMessage(PrintDialog1.FromPage, PrintDialog1.ToPage));
+    return;
+  }
+
+  // A long job keeps the window painting and can be cancelled: the progress
+  // dialog comes up once the job has run PrintProgressDelay. It is modal, so
+  // that no other command runs meanwhile, and a window of its own: made a
+  // child of the preview, it was never painted on X11 while the job ran.
+  QProgressDialog progress;
+  progress.setWindowTitle(QApplication::applicationName());
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setMinimumDuration(PrintProgressDelay);
+  // Full at the last sheet, it stays up while the job is handed over, and a
+  // Cancel clicked then is not forgotten.
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  progress.setValue(0);
+  printProgress_ = &progress;
+  struct ProgressEnds {
+    QProgressDialog*& progress;
+    ~ProgressEnds() { progress = nullptr; }
+  } ends{printProgress_};
+
   switch (PrintDialog1.Range) {
     case PrintRange::AllPages:  // 4.
       PrintAllPages();
       break;
     case PrintRange::PageNums:  // 5.
       PrintPageRange(PrintDialog1.FromPage, PrintDialog1.ToPage);
+      if (progress.wasCanceled()) return;
       if (sender == PrintBtn) ShowPage(PrintDialog1.ToPage);
       break;
     case PrintRange::Selection:  // 6. never offered
       return;
   }
+  if (progress.wasCanceled()) return;
   // A job the print system holds rather than prints (a paused queue) would
   // otherwise look printed to the user while nothing comes out.
   const std::string notice = CurrentPrinter().JobNotice();

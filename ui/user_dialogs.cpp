@@ -7,7 +7,9 @@
 #include <utility>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +17,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QString>
 #include <QTabWidget>
 #include <QStringList>
@@ -135,6 +138,38 @@ class SelectOnShow : public QObject {
   const Printer& current_;
 };
 
+// Opens the dialog's lower half, the page range and the copies, which Qt keeps
+// behind its "Options >>" button: they are the choices this dialog is for.
+// The button is the one in the button box's reset role; clicking it again
+// folds them away.
+void ShowOptions(QPrintDialog& dialog) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  if (buttons == nullptr) return;
+  for (QAbstractButton* button : buttons->buttons()) {
+    if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) button->click();
+  }
+}
+
+// Qt's dialog lets the range end before it begins and then prints the first
+// page alone. Print refuses such a range with a message and leaves the dialog
+// open for it to be mended.
+class RangeCheckedPrintDialog : public QPrintDialog {
+ public:
+  using QPrintDialog::QPrintDialog;
+
+  void accept() override {
+    const auto* range = findChild<QAbstractButton*>(QStringLiteral("printRange"));
+    const auto* from = findChild<QSpinBox*>(QStringLiteral("from"));
+    const auto* to = findChild<QSpinBox*>(QStringLiteral("to"));
+    if (range != nullptr && from != nullptr && to != nullptr && range->isChecked() &&
+        to->value() < from->value()) {
+      Dialogs().ShowMessage(ReversedRangeMessage(from->value(), to->value()));
+      return;
+    }
+    QPrintDialog::accept();
+  }
+};
+
 class QtUserDialogs : public UserDialogs {
  public:
   void ShowMessage(const std::string& text) override {
@@ -151,10 +186,19 @@ class QtUserDialogs : public UserDialogs {
 
   bool ExecutePrintDialog(PrintDialogSettings& settings,
                           const std::function<void()>& onShow) override {
+    // With the print system down Qt's dialog offers nothing but a PDF file,
+    // which it would start on, with a file name of its own, for pages laid
+    // out for the queue. The user is told instead, and the next Print asks
+    // the print system anew.
+    Printer& current = CurrentPrinter();
+    if (!PrintSystemAnswers(current)) {
+      Dialogs().ShowMessage(PrintSystemDownMessage(current.Name()));
+      return false;
+    }
+
     // The dialog starts on the current printer: its queue, or printing to its
     // PDF file.
     QPrinter printer;
-    Printer& current = CurrentPrinter();
     if (auto* pdf = dynamic_cast<PdfFilePrinter*>(&current)) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(FromLocalPath(pdf->Target()));
@@ -163,7 +207,7 @@ class QtUserDialogs : public UserDialogs {
     }
     printer.setCopyCount(current.Copies());
 
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    RangeCheckedPrintDialog dialog(&printer, QApplication::activeWindow());
     // Page numbers only. Printing to a PDF file stays on offer: it is the
     // printer a machine without printers has.
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
@@ -171,6 +215,7 @@ class QtUserDialogs : public UserDialogs {
     dialog.setFromTo(settings.FromPage, settings.ToPage);
     dialog.setPrintRange(ToQt(settings.Range));
     HideChoicesNotPrinted(dialog);
+    ShowOptions(dialog);
     new SelectOnShow(dialog, current);
     if (onShow) onShow();
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -235,6 +280,16 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 }  // namespace
+
+std::string ReversedRangeMessage(int from, int to) {
+  return "Pages " + std::to_string(from) + " to " + std::to_string(to) +
+         " cannot be printed: the first page comes after the last.";
+}
+
+std::string PrintSystemDownMessage(const std::string& printer) {
+  return "The print system (CUPS) is not running or cannot be reached, so the printer " +
+         printer + " cannot be offered and nothing was printed. Print again once it runs.";
+}
 
 std::vector<std::string> QtNameFilters(const std::string& filter) {
   std::vector<std::string> filters;

@@ -53,13 +53,22 @@ class UserDialogs {
   // The print dialog. onShow runs as it comes up, before the user chooses.
   // On OK the printer chosen there becomes the current printer, with the
   // copies chosen, the choice is written into settings and the result is
-  // true; on cancel nothing changes but what onShow did.
+  // true; on cancel nothing changes but what onShow did. When the current
+  // printer's print system cannot be reached, the dialog does not come up:
+  // a message (PrintSystemDownMessage) says so and the result is false.
   virtual bool ExecutePrintDialog(PrintDialogSettings& settings,
                                   const std::function<void()>& onShow) = 0;
   // The open and save file dialogs; true with FileName set on OK.
   virtual bool ExecuteOpenDialog(FileDialogSettings& settings) = 0;
   virtual bool ExecuteSaveDialog(FileDialogSettings& settings) = 0;
 };
+
+// What Print says of a page range from `from` to a `to` before it; nothing
+// of such a range is printed.
+std::string ReversedRangeMessage(int from, int to);
+// What Print says, instead of opening the print dialog, when the print system
+// of the current printer (named `printer`) cannot be reached.
+std::string PrintSystemDownMessage(const std::string& printer);
 
 // The process's dialogs; the Qt implementation until SetDialogs replaces it.
 UserDialogs& Dialogs();

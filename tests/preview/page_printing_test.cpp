@@ -29,13 +29,22 @@ std::string ErrorOf(const std::function<void()>& action) {
   return "no error";
 }
 
-// A store whose status line remembers every text it was given, in turn.
+// A store whose status line remembers every text it was given, in turn, and
+// that cancels the printing after sheet `cancelAfter` (0: never).
 class RecordingStore : public TPrintpreviewStore {
  public:
   std::vector<std::string> texts;
   void SetStatusText(const std::string& text) override {
     texts.push_back(text);
     TPrintpreviewStore::SetStatusText(text);
+  }
+
+  int cancelAfter = 0;
+  // Each sheet printing asked about, with the job's sheets: "2 of 3".
+  std::vector<std::string> asked;
+  bool PrintingCancelled(int sheet, int sheets) override {
+    asked.push_back(std::to_string(sheet) + " of " + std::to_string(sheets));
+    return sheet == cancelAfter;
   }
 };
 
@@ -287,6 +296,51 @@ TEST_F(PrintingTest, PrinterThatMakesNoCopiesGetsEveryCopyCollated) {
     EXPECT_EQ(job.copies, c.copies) << "the job is still told the copies";
     ExpectSheetsShowPages(job, c.sheets);
   }
+}
+
+TEST_F(PrintingTest, CancelAbortsTheJobAtTheSheetItCameAfter) {
+  struct CancelCase {
+    const char* name;
+    int from, to;  // 0, 0: all pages
+    int copiesDrawn;  // by the program, on a printer that makes none
+    int cancelAfter;
+    std::vector<int> sheets;  // the pages of the job when it is aborted
+    std::vector<std::string> asked;
+  };
+  const CancelCase cases[] = {
+      {"all pages, after the first", 0, 0, 1, 1, {1}, {"1 of 3"}},
+      {"all pages, after the last: nothing is handed over", 0, 0, 1, 3, {1, 2, 3},
+       {"1 of 3", "2 of 3", "3 of 3"}},
+      {"a range, after its first page", 2, 3, 1, 1, {2}, {"1 of 2"}},
+      {"in the second set of copies", 0, 0, 2, 4, {1, 2, 3, 1},
+       {"1 of 6", "2 of 6", "3 of 6", "4 of 6"}},
+      {"a range's copies", 2, 3, 2, 3, {2, 3, 2}, {"1 of 4", "2 of 4", "3 of 4"}},
+  };
+  for (const CancelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document(3);
+    printer->SetMakesCopies(c.copiesDrawn == 1);
+    printer->SetCopies(c.copiesDrawn);
+    store.cancelAfter = c.cancelAfter;
+    store.asked.clear();
+    const std::size_t jobsBefore = printer->Jobs().size();
+    if (c.from == 0) {
+      store.PrintAllPages();
+    } else {
+      store.PrintPageRange(c.from, c.to);
+    }
+    ASSERT_EQ(printer->Jobs().size(), jobsBefore + 1);
+    const FakeJob& job = printer->Jobs().back();
+    EXPECT_EQ(job.state, FakeJobState::Aborted) << "nothing of it reaches the printer";
+    EXPECT_FALSE(printer->Printing());
+    ExpectSheetsShowPages(job, c.sheets);
+    EXPECT_EQ(store.asked, c.asked);
+    EXPECT_EQ(store.StatusText(), "Page 1 of 3") << "the status line gets its text back";
+  }
+  // Printing goes on as before once nobody cancels.
+  store.cancelAfter = 0;
+  store.PrintAllPages();
+  EXPECT_EQ(printer->Jobs().back().state, FakeJobState::Ended);
 }
 
 TEST(PrintingEmpty, NoPagesBeginNoJob) {

@@ -7,11 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,144 @@ TEST_F(CommandsTest, AllPagesAndRangesGiveOneJobEach) {
     EXPECT_EQ(preview.ShownPage, c.shown);
     EXPECT_FALSE(printer->Printing());
   }
+}
+
+// Qt's dialog refuses such a range itself; any other dialog may hand it back.
+TEST_F(CommandsTest, RangeEndingBeforeItBeginsIsRefusedWithAMessageAndPrintsNothing) {
+  Document(5);
+  preview.ShowPage(2);
+  const std::size_t jobsBefore = printer->Jobs().size();
+  Print(Answer::Pages(3, 2));
+  EXPECT_EQ(dialogs->Messages(), std::vector<std::string>({ReversedRangeMessage(3, 2)}));
+  EXPECT_EQ(ReversedRangeMessage(3, 2),
+            "Pages 3 to 2 cannot be printed: the first page comes after the last.");
+  EXPECT_EQ(printer->Jobs().size(), jobsBefore) << "no job begun";
+  EXPECT_FALSE(printer->Printing()) << "the document's job went as the dialog came up";
+  EXPECT_EQ(preview.ShownPage, 2);
+  EXPECT_EQ(Status(), "Page 2 of 5");
+}
+
+// The Print command's progress dialog on screen, or null.
+QProgressDialog* ShownProgress() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* progress = qobject_cast<QProgressDialog*>(window);
+    if (progress != nullptr && progress->isVisible()) return progress;
+  }
+  return nullptr;
+}
+
+// A fake printer that clicks the Print command's Cancel once page `page` is
+// on its sheet, when the window next handles its events. It notes whether the
+// preview's paint box was painted between the job's first and second sheet.
+class CancellingPrinter : public FakePrinter {
+ public:
+  explicit CancellingPrinter(int page) : page_(page) {}
+
+  Canvas& SheetCanvas() override {
+    if (++drawn_ == page_) {
+      QTimer::singleShot(0, [this] {
+        QProgressDialog* progress = ShownProgress();
+        if (progress == nullptr || !progress->isVisible()) return;
+        sawProgress = progress->labelText().toStdString();
+        if (auto* cancel = progress->findChild<QPushButton*>()) {
+          QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+      });
+    }
+    return FakePrinter::SheetCanvas();
+  }
+
+  std::string sawProgress;  // the progress dialog's text as Cancel was clicked
+
+ private:
+  int page_;
+  int drawn_ = 0;
+};
+
+TEST_F(CommandsTest, CancelDuringPrintingAbortsTheJob) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    int cancelAfter;  // pages drawn
+    std::vector<std::string> sheets;
+    std::string progress;
+  };
+  const std::vector<Case> cases = {
+      {"all pages, after page 1", Answer::AllPages(), 1, {"page 1"}, "Printing page 1 of 4"},
+      {"all pages, after the last", Answer::AllPages(), 4,
+       {"page 1", "page 2", "page 3", "page 4"}, "Printing page 4 of 4"},
+      {"a range, after its second page", Answer::Pages(2, 4), 2, {"page 2", "page 3"},
+       "Printing page 3 of 4"},
+  };
+  preview.PrintProgressDelay = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto owned = std::make_unique<CancellingPrinter>(c.cancelAfter);
+    CancellingPrinter& cancelling = *owned;
+    SetCurrentPrinter(std::move(owned));
+    Document(4);
+    preview.ShowPage(1);
+    Print(c.answer);
+    EXPECT_EQ(cancelling.sawProgress, c.progress);
+    const FakeJob& job = cancelling.Jobs().back();
+    EXPECT_EQ(job.state, FakeJobState::Aborted) << "nothing of it reaches the printer";
+    EXPECT_EQ(SheetTexts(job), c.sheets);
+    EXPECT_FALSE(cancelling.Printing());
+    EXPECT_EQ(Status(), "Page 1 of 4");
+    EXPECT_EQ(preview.ShownPage, 1);
+    EXPECT_EQ(ShownProgress(), nullptr) << "the progress dialog is gone";
+    EXPECT_TRUE(dialogs->Messages().empty());
+  }
+}
+
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QWidget* widget, QEvent::Type type) : type_(type) {
+    widget->installEventFilter(this);
+  }
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+};
+
+// A fake printer that notes, as each sheet after the first begins, how many
+// of the counted events had arrived by then.
+class EventWatchingPrinter : public FakePrinter {
+ public:
+  explicit EventWatchingPrinter(const EventCounter& counter) : counter_(counter) {}
+  void NewPage() override {
+    eventsAtSheet.push_back(counter_.count);
+    FakePrinter::NewPage();
+  }
+  std::vector<int> eventsAtSheet;
+
+ private:
+  const EventCounter& counter_;
+};
+
+// What the closed print dialog covered is painted again when the window
+// system's events for the window are handled, which happens between the
+// pages, not only once they are all printed. An event posted as the dialog
+// comes up stands for them.
+TEST_F(CommandsTest, WindowHandlesItsEventsWhilePagesGoOut) {
+  const auto standIn = static_cast<QEvent::Type>(QEvent::User + 1);
+  EventCounter counter(preview.PaintBox1, standIn);
+  auto owned = std::make_unique<EventWatchingPrinter>(counter);
+  EventWatchingPrinter& watching = *owned;
+  SetCurrentPrinter(std::move(owned));
+  Document(3);
+  dialogs->OnShow = [this, standIn](const ScriptedDialogs::Shown&) {
+    QCoreApplication::postEvent(preview.PaintBox1, new QEvent(standIn));
+  };
+  Print(Answer::AllPages());
+  EXPECT_EQ(watching.Jobs().back().state, FakeJobState::Ended);
+  EXPECT_EQ(watching.eventsAtSheet, std::vector<int>({1, 1})) << "handled after page 1";
 }
 
 TEST_F(CommandsTest, PrintingTwiceGivesTwoJobsThenTheChosenPrinterPrintsWithItsCopies) {

@@ -3,14 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "print/cups_printer.h"
 #include "print/current_printer.h"
@@ -18,6 +27,8 @@
 #include "print/pdf_file_printer.h"
 #include "tests/print/support/cups_queue_test.h"
 #include "tests/support/qt_app_environment.h"
+#include "tests/support/scripted_dialogs.h"
+#include "ui/UPrintPreview3.h"
 
 namespace kelvane {
 namespace {
@@ -27,22 +38,33 @@ namespace {
 struct Shown {
   std::string printer;
   std::string file;
+  std::vector<std::string> printers;  // the list
 };
+
+// The print dialog on screen, or null.
+QPrintDialog* ShownPrintDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QPrintDialog*>(window);
+    if (dialog != nullptr && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
 
 Shown ShownByThePrintDialog() {
   Shown shown;
   QTimer::singleShot(0, [&shown] {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QPrintDialog*>(window);
-      if (dialog == nullptr || !dialog->isVisible()) continue;
-      if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
-        shown.printer = printers->currentText().toStdString();
+    QPrintDialog* dialog = ShownPrintDialog();
+    if (dialog == nullptr) return;
+    if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
+      shown.printer = printers->currentText().toStdString();
+      for (int i = 0; i < printers->count(); ++i) {
+        shown.printers.push_back(printers->itemText(i).toStdString());
       }
-      if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
-        shown.file = file->text().toStdString();
-      }
-      dialog->reject();
     }
+    if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+      shown.file = file->text().toStdString();
+    }
+    dialog->reject();
   });
   PrintDialogSettings settings{1, 2, 1, 2, PrintRange::AllPages, 1};
   EXPECT_FALSE(NewQtDialogs()->ExecutePrintDialog(settings, {}));
@@ -63,9 +85,9 @@ TEST_F(PrintDialogTest, StartsOnThePrinterThePagesWereLaidOutFor) {
   } cases[] = {
       {"the embedded PDF printer, printing to its file",
        [&] { return std::make_unique<PdfFilePrinter>(EmbeddedDefaultGeometry(), target); },
-       {"Print to File (PDF)", target}},
+       {"Print to File (PDF)", target, {}}},
       {"a CUPS queue", [] { return std::make_unique<CupsPrinter>(test::CupsPdfQueue::Name); },
-       {test::CupsPdfQueue::Name, ""}},
+       {test::CupsPdfQueue::Name, "", {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +98,130 @@ TEST_F(PrintDialogTest, StartsOnThePrinterThePagesWereLaidOutFor) {
       EXPECT_EQ(shown.file, c.shown.file);
     }
   }
+  SetCurrentPrinter(nullptr);
+}
+
+// The print dialog's own button, by its role.
+QAbstractButton* DialogButton(QDialog& dialog, QDialogButtonBox::ButtonRole role) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  if (buttons == nullptr) return nullptr;
+  for (QAbstractButton* button : buttons->buttons()) {
+    if (buttons->buttonRole(button) == role) return button;
+  }
+  return nullptr;
+}
+
+// The page range and copies are what this dialog is for: they are in view as
+// it comes up, not behind "Options >>". A range that ends before it begins is
+// refused with a message, and the dialog stays for it to be mended.
+TEST_F(PrintDialogTest, ShowsTheRangeAndCopiesAndRefusesARangeEndingBeforeItBegins) {
+  ScopedScriptedDialogs messages;
+  SetCurrentPrinter(std::make_unique<CupsPrinter>(test::CupsPdfQueue::Name));
+  struct Seen {
+    bool rangeAndCopiesInView = false;
+    bool stayedOpen = false;
+  } seen;
+  QTimer::singleShot(0, [&seen] {
+    QPrintDialog* dialog = ShownPrintDialog();
+    if (dialog == nullptr) return;
+    auto* range = dialog->findChild<QAbstractButton*>(QStringLiteral("printRange"));
+    auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+    auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+    auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+    QAbstractButton* print = DialogButton(*dialog, QDialogButtonBox::AcceptRole);
+    if (range == nullptr || from == nullptr || to == nullptr || copies == nullptr ||
+        print == nullptr) {
+      dialog->reject();
+      return;
+    }
+    seen.rangeAndCopiesInView = range->isVisible() && from->isVisible() && to->isVisible() &&
+                                copies->isVisible();
+    QTest::mouseClick(range, Qt::LeftButton);
+    from->setValue(3);
+    to->setValue(2);
+    QTest::mouseClick(print, Qt::LeftButton);
+    seen.stayedOpen = dialog->isVisible();
+    from->setValue(2);
+    to->setValue(3);
+    QTest::mouseClick(print, Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  PrintDialogSettings settings{1, 5, 1, 5, PrintRange::AllPages, 1};
+  EXPECT_TRUE(NewQtDialogs()->ExecutePrintDialog(settings, {}));
+  EXPECT_TRUE(seen.rangeAndCopiesInView);
+  EXPECT_TRUE(seen.stayedOpen);
+  EXPECT_EQ(messages->Messages(), std::vector<std::string>({ReversedRangeMessage(3, 2)}));
+  EXPECT_EQ(settings.Range, PrintRange::PageNums);
+  EXPECT_EQ(settings.FromPage, 2);
+  EXPECT_EQ(settings.ToPage, 3);
+  SetCurrentPrinter(nullptr);
+}
+
+// Scripted dialogs, but Qt's print dialog.
+class QtPrintDialogOnly : public ScriptedDialogs {
+ public:
+  bool ExecutePrintDialog(PrintDialogSettings& settings,
+                          const std::function<void()>& onShow) override {
+    return NewQtDialogs()->ExecutePrintDialog(settings, onShow);
+  }
+};
+
+std::set<std::string> FilesUnder(const std::string& folder) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.insert(entry.path().string());
+  }
+  return files;
+}
+
+// With the print system down, Qt's dialog would offer a PDF file alone and
+// start on it, with a name of its own, for pages laid out for the queue. The
+// Print command says so instead and writes nothing; once the print system is
+// back, the next dialog offers the queues and starts on the queue again.
+TEST_F(PrintDialogTest, SaysWhenThePrintSystemCannotBeReachedAndOffersTheQueuesOnceItIsBack) {
+  auto owned = std::make_unique<QtPrintDialogOnly>();
+  QtPrintDialogOnly& dialogs = *owned;
+  std::unique_ptr<UserDialogs> previous = SetDialogs(std::move(owned));
+  SetCurrentPrinter(std::make_unique<CupsPrinter>(test::CupsPdfQueue::Name));
+  // Where Qt's dialog and the embedded PDF printer would put a file.
+  const test::TempFolder home;
+  {
+    const test::EnvGuard homeVar("HOME", home.Path().c_str());
+    TPrintpreview preview(nullptr, 1.0);
+    preview.NewDocument();
+    preview.TextAt(1000, 1000, "page 1");
+    preview.ShowPreview();
+
+    queue->StopScheduler();
+    // A dialog that came up anyway is confirmed as it stands, as a user
+    // pressing Print would.
+    bool dialogShown = false;
+    QTimer confirm;
+    confirm.setSingleShot(true);
+    QObject::connect(&confirm, &QTimer::timeout, [&dialogShown] {
+      if (QPrintDialog* dialog = ShownPrintDialog()) {
+        dialogShown = true;
+        dialog->accept();
+      }
+    });
+    confirm.start(0);
+    EXPECT_NO_THROW(preview.PrintBtnClick(preview.PrintBtn));
+    queue->StartScheduler();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<std::string>({PrintSystemDownMessage(test::CupsPdfQueue::Name)}));
+    EXPECT_EQ(PrintSystemDownMessage("Office"),
+              "The print system (CUPS) is not running or cannot be reached, so the printer "
+              "Office cannot be offered and nothing was printed. Print again once it runs.");
+    EXPECT_EQ(FilesUnder(home.Path()), std::set<std::string>()) << "no file written";
+    EXPECT_EQ(queue->CompletedJobs().size() + queue->PendingJobs().size(), 0u);
+    EXPECT_EQ(CurrentPrinter().Name(), test::CupsPdfQueue::Name);
+  }
+  const Shown shown = ShownByThePrintDialog();
+  EXPECT_EQ(shown.printer, test::CupsPdfQueue::Name);
+  EXPECT_NE(std::find(shown.printers.begin(), shown.printers.end(), test::CupsPdfQueue::Name),
+            shown.printers.end());
+  SetDialogs(std::move(previous));
   SetCurrentPrinter(nullptr);
 }
 

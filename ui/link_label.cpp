@@ -8,10 +8,12 @@
 namespace kelvane {
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  // Before anything here is told to assistive technology: the interface Qt
+  // makes then for this class is the one it keeps.
+  InstallAccessibleInterfaces();
   setAlignment(Qt::AlignCenter);
   setCursor(Qt::PointingHandCursor);
   setTextFormat(Qt::PlainText);
-  InstallAccessibleInterfaces();
 }
 
 void LinkLabel::Click() {

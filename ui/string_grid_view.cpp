@@ -30,13 +30,15 @@ const QColor FocusTextColor(255, 255, 255);
 
 StringGridView::StringGridView(const StringGrid& grid, double scale, QWidget* parent)
     : QAbstractScrollArea(parent), grid_(grid), scale_(scale) {
+  // Before anything here is told to assistive technology: the interface Qt
+  // makes then for this class is the one it keeps.
+  InstallAccessibleInterfaces();
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFocusPolicy(Qt::StrongFocus);
   verticalScrollBar()->setSingleStep(1);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(),
           [this] { viewport()->update(); });
-  InstallAccessibleInterfaces();
   Refresh();
 }
 

@@ -307,6 +307,10 @@ void NotifyAccessibleCurrentCell(StringGridView& view, bool focused) {
   if (table == nullptr) return;
   const int index = table->indexOfChild(table->Cell(view.CurrentCol(), view.CurrentRow()));
   if (index < 0) return;
+  // The table manages its cells: a screen reader follows the active one.
+  QAccessibleEvent active(&view, QAccessible::ActiveDescendantChanged);
+  active.setChild(index);
+  QAccessible::updateAccessibility(&active);
   if (focused) {
     QAccessibleEvent focus(&view, QAccessible::Focus);
     focus.setChild(index);

@@ -260,8 +260,11 @@ void StringGridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void StringGridView::mousePressEvent(QMouseEvent* event) {
-  QAbstractScrollArea::mousePressEvent(event);
-  if (event->button() != Qt::LeftButton) return;
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  event->accept();
   // The viewport's mouse events arrive here in its own coordinates.
   const QPoint at = event->position().toPoint();
   for (int row = FixedRowCount(); row < grid_.RowCount(); ++row) {
@@ -277,7 +280,9 @@ void StringGridView::mousePressEvent(QMouseEvent* event) {
 void StringGridView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   viewport()->update();
-  NotifyCurrentCell();
+  // After the focus change itself has been told, which happens once this
+  // event is handled: the cell is what keeps the focus.
+  QMetaObject::invokeMethod(this, &StringGridView::NotifyCurrentCell, Qt::QueuedConnection);
 }
 
 void StringGridView::focusOutEvent(QFocusEvent* event) {

@@ -289,7 +289,7 @@ def start_x(processes):
         os.close(write_end)
         ready = read_line(server, read_end, "Xvfb")
         os.close(read_end)
-        if ready:
+        if ready and display_answers(":%d" % number, server):
             return ":%d" % number
         # Taken by someone else in the meantime: the next one.
         processes.started.remove(server)
@@ -297,6 +297,18 @@ def start_x(processes):
             os.killpg(server.pid, signal.SIGKILL)
             server.wait()
     raise Failure("no free X display between :200 and :399")
+
+
+def display_answers(display, server):
+    """Whether a client can open the display while its server runs."""
+    deadline = time.monotonic() + SETTLE_SECONDS
+    while server.poll() is None and time.monotonic() < deadline:
+        probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if probe.returncode == 0:
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def start_session_bus(processes, env):
@@ -312,9 +324,13 @@ def start_session_bus(processes, env):
     return address
 
 
-def wait_for(condition, what, seconds=APPEAR_SECONDS):
+def wait_for(condition, what, seconds=APPEAR_SECONDS, pump=None):
+    """condition()'s first true value within the time; pump() runs between
+    tries (to take in events)."""
     deadline = time.monotonic() + seconds
     while True:
+        if pump is not None:
+            pump()
         try:
             result = condition()
         except Exception:  # an object that went away while it was read
@@ -347,8 +363,23 @@ class Session:
     """What the screen reader side does: find, read, act."""
 
     def __init__(self, pyatspi, program):
+        from gi.repository import GLib
         self.pyatspi = pyatspi
         self.program = program
+        self.context = GLib.MainContext.default()
+        # What a screen reader hears last: the object each focus event names.
+        self.last_focus = None
+        pyatspi.Registry.registerEventListener(self.on_focus, "focus:")
+
+    def on_focus(self, event):
+        try:
+            self.last_focus = (event.source.getRoleName(), event.source.getIndexInParent())
+        except Exception:  # gone already
+            self.last_focus = None
+
+    def pump(self):
+        while self.context.iteration(False):
+            pass
 
     def application(self):
         desktop = self.pyatspi.Registry.getDesktop(0)
@@ -416,10 +447,14 @@ class Session:
         raise Failure("%s %r has no %s action" % (node.getRoleName(), node.name, action))
 
     def wait_cell_focused(self, grid, row, column, after):
+        """The cell focused and selected, and the focus event naming it the
+        last one sent."""
         def focused():
             cell = grid.getAccessibleAt(row, column)
-            return self.has_state(cell, "FOCUSED") and self.has_state(cell, "SELECTED")
-        wait_for(focused, "cell (%d, %d) focused after %s" % (row, column, after), SETTLE_SECONDS)
+            return (self.has_state(cell, "FOCUSED") and self.has_state(cell, "SELECTED") and
+                    self.last_focus == ("table cell", grid.getIndexAt(row, column)))
+        wait_for(focused, "cell (%d, %d) focused after %s" % (row, column, after), SETTLE_SECONDS,
+                 self.pump)
 
 
 def check_control(session, window, control, problems):

@@ -182,7 +182,7 @@ void StringGridView::paintEvent(QPaintEvent*) {
   const int line = ScaledLineWidth();
   const int fixedRows = std::min(grid_.FixedRows, grid_.RowCount());
   const int fixedCols = std::min(grid_.FixedCols, grid_.ColCount());
-  // The current cell is marked only while the keys move it.
+  // The current cell is marked only while the grid has the focus.
   const bool focused = hasFocus();
 
   auto paintRow = [&](int row, int top) {

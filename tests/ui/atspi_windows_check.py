@@ -14,6 +14,7 @@ when Xvfb, dbus-daemon, xdotool, the AT-SPI bus launcher or pyatspi is
 missing.
 """
 
+import importlib.util
 import os
 import select
 import shutil
@@ -259,7 +260,7 @@ class Processes:
         self.started = []
 
 
-def read_line(process, fd, what):
+def read_line(process, fd):
     """The first line the process writes to fd, waiting APPEAR_SECONDS."""
     deadline = time.monotonic() + APPEAR_SECONDS
     data = b""
@@ -287,7 +288,7 @@ def start_x(processes):
              "-displayfd", str(write_end)],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        ready = read_line(server, read_end, "Xvfb")
+        ready = read_line(server, read_end)
         os.close(read_end)
         if ready and display_answers(":%d" % number, server):
             return ":%d" % number
@@ -317,7 +318,7 @@ def start_session_bus(processes, env):
         ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end],
         pass_fds=[write_end], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
-    address = read_line(bus, read_end, "dbus-daemon")
+    address = read_line(bus, read_end)
     os.close(read_end)
     if not address:
         raise Failure("the session bus did not start")
@@ -544,10 +545,8 @@ def missing_tools():
                      if os.access(path, os.X_OK)), None)
     if launcher is None:
         missing.append("at-spi-bus-launcher")
-    try:
-        import gi  # noqa: F401
-        import pyatspi  # noqa: F401  (only checked here: it is used once the buses run)
-    except ImportError:
+    # Looked for only: pyatspi is imported once the buses it reaches run.
+    if any(importlib.util.find_spec(module) is None for module in ("gi", "pyatspi")):
         missing.append("pyatspi")
     return missing, launcher
 

@@ -60,6 +60,8 @@ void TPrintpreview::CreateShortcuts() {
   PriorBtn->setAccessibleName("Previous page");
   NextBtn->setAccessibleName("Next page");
   LastBtn->setAccessibleName("Last page");
+  PaintBox1->setAccessibleName("Page");
+  PaintBox1->setAccessibleDescription("The page shown, as it prints");
 }
 
 }  // namespace kelvane

@@ -203,6 +203,11 @@ void TDefineTankDlg::CreateControls() {
   Label4 = new QLabel("Nominal Capacity", page);
   Label4->setWordWrap(true);
   layout_.PlaceWrappedLabel(*Label4, 360, 256, 81, 49);
+  // Each field is named by its label, as the label reads at the time.
+  Label1->setBuddy(Edit1);
+  Label2->setBuddy(Edit2);
+  Label3->setBuddy(Edit3);
+  Label4->setBuddy(Edit4);
 
   // The options, below the fields and after every other control in the tab
   // order: the ends of a round tank with a cone's length or a dish's depth,
@@ -282,6 +287,9 @@ void TDefineTankDlg::ShowDesignedPictures() {
   for (std::size_t i = 0; i < std::size(boxes); ++i) {
     const char* name = ShapeByCode(static_cast<TankShape>(i + 1)).picture;
     boxes[i]->SetPictureSource([name] { return DesignedPicture(name); });
+    const QString caption = QString::fromUtf8(ShapeByCode(static_cast<TankShape>(i + 1)).caption);
+    boxes[i]->setAccessibleName(caption + " drawing");
+    boxes[i]->setAccessibleDescription("The shape " + caption);
   }
 }
 

@@ -107,6 +107,7 @@ void TForm1::CreateControls() {
   linkPalette.setColor(QPalette::WindowText, ToQColor(Blue));
   StaticText1->setPalette(linkPalette);
   StaticText1->SetOnClick([this] { StaticText1Click(StaticText1); });
+  StaticText1->setAccessibleDescription(QString::fromUtf8(CreditAddress));
 
   Panel1 = new ColorPanel(PanelColor, this);
 
@@ -145,6 +146,8 @@ void TForm1::CreateControls() {
 
   Image1 = new PictureBox(PictureMode::ActualSize, Panel1);
   layout_.Place(*Image1, 792, 64, 209, 161);
+  Image1->setAccessibleName("Tank picture");
+  Image1->setAccessibleDescription("The shape of the selected tank");
   ShowDesignedPicture();
 
   ActualBox = new WrapCheckBox("Show actual gallons for given dimensions", Panel1);
@@ -220,6 +223,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::ShowChart() {
   TankLbl->setText(QString::fromStdString(chart_.TankLbl));
   TankLbl->adjustSize();
+  // The label above the grid is the table's caption.
+  TankGrid->setAccessibleName(TankLbl->text());
   TankGrid->Refresh();
   FitChartArea();
 }

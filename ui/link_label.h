@@ -8,12 +8,17 @@
 namespace kelvane {
 
 // A one-line static text that acts as a link: centred, a hand cursor, and a
-// callback on a left click.
+// callback on a left click. Assistive technology reads it as a link whose
+// press action clicks it.
 class LinkLabel : public QLabel {
+  Q_OBJECT
+
  public:
   explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
 
   void SetOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
+  // Runs the click callback, as a left click does.
+  void Click();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -6,9 +6,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include "ui/accessibility.h"
+
 namespace kelvane {
 
-PictureBox::PictureBox(PictureMode mode, QWidget* parent) : QWidget(parent), mode_(mode) {}
+PictureBox::PictureBox(PictureMode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
+  InstallAccessibleInterfaces();
+}
 
 const Image& PictureBox::Picture() const {
   if (source_) {

@@ -17,7 +17,11 @@ enum class PictureMode {
 };
 
 // Shows a kelvane::Image; an empty image shows nothing (the parent shows through).
+// Assistive technology reads it as a picture, by its accessible name and
+// description, which its window gives it.
 class PictureBox : public QWidget {
+  Q_OBJECT
+
  public:
   explicit PictureBox(PictureMode mode, QWidget* parent = nullptr);
 

@@ -15,6 +15,8 @@ WrapCheckBox::WrapCheckBox(const QString& caption, QWidget* parent)
   caption_->setTextFormat(Qt::PlainText);
   caption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The box's own text is empty: its name is the caption the label shows.
+  setAccessibleName(caption);
   connect(this, &QCheckBox::clicked, this, [this] {
     if (onClick_) onClick_();
   });
@@ -23,7 +25,10 @@ WrapCheckBox::WrapCheckBox(const QString& caption, QWidget* parent)
 
 QString WrapCheckBox::Caption() const { return caption_->text(); }
 
-void WrapCheckBox::SetCaption(const QString& caption) { caption_->setText(caption); }
+void WrapCheckBox::SetCaption(const QString& caption) {
+  caption_->setText(caption);
+  setAccessibleName(caption);
+}
 
 bool WrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 

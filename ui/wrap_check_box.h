@@ -13,7 +13,7 @@ namespace kelvane {
 // A check box whose caption wraps within its width, beside the indicator and
 // centred on it vertically. The whole box is clickable. The click callback runs
 // after the user changed the check (mouse or keyboard); SetChecked does not run
-// it.
+// it. Its accessible name is its caption.
 class WrapCheckBox : public QCheckBox {
  public:
   explicit WrapCheckBox(const QString& caption, QWidget* parent = nullptr);

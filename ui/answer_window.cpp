@@ -103,7 +103,7 @@ AnswerWindow::AnswerWindow(const QString& title, int designHeight, const char* m
   TankName = new QLabel(page_);
   TankName->setWordWrap(true);
   TankName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  TankName->setAccessibleName("Tank");
+  TankName->setAccessibleDescription("Tank");
   layout_.Place(*TankName, FieldLeft, 12, ValueWidth, 44);
 
   metric_ = LoadMetric(metricKey_);
@@ -183,8 +183,10 @@ QLabel* AnswerWindow::AddAnswer(const QString& caption, int top, int height) {
   auto* const label = new QLabel(caption, page_);
   layout_.Move(*label, CaptionLeft, top);
   label->adjustSize();
+  // A screen reader reads a label's name: it stays the answer itself, and the
+  // caption it answers is its description.
   auto* const value = new QLabel(page_);
-  value->setAccessibleName(caption);
+  value->setAccessibleDescription(caption);
   value->setWordWrap(height > RowHeight);
   value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -194,7 +196,7 @@ QLabel* AnswerWindow::AddAnswer(const QString& caption, int top, int height) {
 
 void AnswerWindow::AddMessageAndClose(int top) {
   Message = new QLabel(page_);
-  Message->setAccessibleName("Message");
+  Message->setAccessibleDescription("Message");
   Message->setWordWrap(true);
   Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QPalette problem = Message->palette();

@@ -32,8 +32,8 @@ GaugedTank GaugedTankOf(const std::string& description);
 // The frame the gauge and the delivery check share: a modeless window that
 // names its tank, offers inches and gallons or centimetres and litres, and
 // answers as its fields are typed into. Captions carry mnemonics and are the
-// buddies of their fields; each field and each answer has its caption as its
-// accessible name. A problem with what was typed is shown in the window, never
+// buddies of their fields; each field has its caption as its accessible
+// name, and each answer reads as itself with its caption as its description. A problem with what was typed is shown in the window, never
 // in a box, and clears the answers it concerns. Escape closes the window;
 // Enter does nothing.
 class AnswerWindow : public QDialog {

@@ -166,6 +166,54 @@ def grid_keys(session, main):
     session.wait_cell_focused(grid, 6, 1, "a click")
 
 
+def type_into(session, window, name, text):
+    """Replaces the text of the field `name` as a screen reader's user would
+    type it, through the field's editable text."""
+    field = session.find(window, "text", name)
+    field.queryEditableText().setTextContents(text)
+
+
+def answer(session, window, caption):
+    """The label answering `caption`: it reads the answer as its name and
+    names the caption as its description."""
+    for node in session.walk(window):
+        if node.getRoleName() == "label" and node.description == caption:
+            return node
+    raise Failure("no answer described %r" % caption)
+
+
+def wait_answer(session, window, caption, expected):
+    """The answer to `caption` comes to read `expected`."""
+    try:
+        wait_for(lambda: answer(session, window, caption).name == expected,
+                 "%r to read %r" % (caption, expected), SETTLE_SECONDS, session.pump)
+    except Failure:
+        raise Failure("%r reads %r, not %r" % (caption, answer(session, window, caption).name,
+                                               expected))
+
+
+def gauge_answers(session, window):
+    """A reading typed gives the volume below it, read by its label's name."""
+    type_into(session, window, "Stick reading", "17 3/16")
+    actual = upright_oval_gallons(17.1875, 42.5, 26.5, 65.0)
+    wait_answer(session, window, "Actual volume", "%.2f gal" % actual)
+    for caption in ("Nominal volume", "Percent full", "Room to fill", "You can order"):
+        if not answer(session, window, caption).name:
+            raise Failure("%r has no answer" % caption)
+
+
+def delivery_answers(session, window):
+    """Two readings and a ticket give the chart's delivered volume and a
+    verdict in words."""
+    type_into(session, window, "Stick before", "10")
+    type_into(session, window, "Stick after", "30")
+    delivered = (upright_oval_gallons(30, 42.5, 26.5, 65.0) -
+                 upright_oval_gallons(10, 42.5, 26.5, 65.0))
+    type_into(session, window, "Ticket", "%.2f" % delivered)
+    wait_answer(session, window, "Delivered by the chart", "%.2f gal" % delivered)
+    wait_answer(session, window, "Verdict", "The chart agrees with the ticket")
+
+
 WINDOWS = [
     Window(
         "main window", None, "frame", MAIN_CAPTION,
@@ -228,6 +276,38 @@ WINDOWS = [
             Control("label", "Left or right click image to zoom "),
         ],
         close_with=press("Close")),
+    Window(
+        "gauge", menu_command("g"), "dialog", "Gauge",
+        controls=[
+            Control("label", "42.5x26.5x65 (275 gal Vertical)", description="Tank"),
+            Control("text", "Stick reading"),
+            Control("text", "Volume"),
+            Control("check box", "The volume is nominal"),
+            Control("push button", "Close"),
+        ],
+        extra=gauge_answers,
+        close_with=press("Close")),
+    Window(
+        "delivery check", menu_command("l"), "dialog", "Delivery check",
+        controls=[
+            Control("text", "Stick before"),
+            Control("text", "Stick after"),
+            Control("text", "Ticket"),
+            Control("push button", "Close"),
+        ],
+        extra=delivery_answers,
+        close_with=press("Close")),
+    Window(
+        "chart options", menu_command("o"), "dialog", "Chart options",
+        controls=[
+            Control("radio button", "Inches and gallons"),
+            Control("radio button", "Centimetres and litres"),
+            Control("check box", "Percent full column"),
+            Control("check box", "Room to fill columns"),
+            Control("push button", "OK"),
+            Control("push button", "Cancel"),
+        ],
+        close_with=press("Cancel")),
 ]
 
 
@@ -568,6 +648,9 @@ def main():
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
         env["XDG_RUNTIME_DIR"] = runtime.name
+        # The program's settings in a folder of the check's own: no choice a
+        # user kept changes what is read, and the check keeps none.
+        env["XDG_CONFIG_HOME"] = runtime.name
         env["DISPLAY"] = start_x(processes)
         env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, env)
         processes.start([launcher, "--launch-immediately"], env=env,

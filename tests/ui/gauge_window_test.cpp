@@ -213,7 +213,7 @@ TEST_F(GaugeWindowTest, TypedReadingsAnswerOrSayWhatIsWrong) {
       EXPECT_TRUE(gauge.Message->text().contains(c.message)) << gauge.Message->text().toStdString();
       for (const QLabel* answer : {gauge.ActualAnswer, gauge.NominalAnswer, gauge.PercentAnswer,
                                    gauge.RoomAnswer, gauge.OrderAnswerLabel}) {
-        EXPECT_EQ(answer->text(), "") << answer->accessibleName().toStdString();
+        EXPECT_EQ(answer->text(), "") << answer->accessibleDescription().toStdString();
       }
     }
   }
@@ -448,7 +448,7 @@ TEST_F(GaugeWindowTest, DeliveryCheckSaysWhatIsWrongAndShowsNoAnswer) {
     for (const QLabel* answer : {delivery.ChartAnswer, delivery.DifferenceAnswer,
                                  delivery.PercentAnswer, delivery.StickErrorAnswer,
                                  delivery.VerdictAnswer}) {
-      EXPECT_EQ(answer->text(), "") << answer->accessibleName().toStdString();
+      EXPECT_EQ(answer->text(), "") << answer->accessibleDescription().toStdString();
     }
   }
 }
@@ -580,7 +580,7 @@ TEST_F(GaugeWindowTest, EveryControlIsNamedReachedInOrderAndHasAMnemonic) {
       EXPECT_TRUE(button->text().contains('&')) << button->text().toStdString();
       EXPECT_EQ(button->accessibleName(), QString(button->text()).remove('&'));
     }
-    for (const auto& [answer, name] : w.answers) EXPECT_EQ(answer->accessibleName(), name);
+    for (const auto& [answer, name] : w.answers) EXPECT_EQ(answer->accessibleDescription(), name);
     // Alt+C closes through its button.
     QTest::keyClick(w.window, Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window->isVisible(); }, 2000));
@@ -598,7 +598,7 @@ TEST_F(GaugeWindowTest, ReadableUnderADarkThemeAndSmallEnoughForASmallScreen) {
   const double face = luminance(gauge.palette().color(QPalette::Window));
   for (const QLabel* label : {gauge.ActualAnswer, gauge.Message, gauge.TankName}) {
     const double text = luminance(label->palette().color(QPalette::WindowText));
-    EXPECT_GT(face - text, 0.5) << label->accessibleName().toStdString();
+    EXPECT_GT(face - text, 0.5) << label->accessibleDescription().toStdString();
   }
   // A 1024 x 768 screen at a scale factor of 1.5 has 682 x 512 logical pixels
   // at 96 dpi, a layout scale of 0.8; the frame takes some 30 of them.

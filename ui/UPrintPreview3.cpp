@@ -171,6 +171,9 @@ void TPrintpreview::CreateControls() {
   PaintBox1->setAutoFillBackground(true);
   PaintBox1->OnPaint = [this](QPainter& painter) { Paint(painter); };
   PaintBox1->OnMouseDown = [this](Qt::MouseButton b) { PaintBox1MouseDown(PaintBox1, b); };
+  // Tab reaches the scroll box, whose arrow keys move the page: the page shows
+  // that it has the keys.
+  PaintBox1->ShowFocusOf(*sb);
 
   connect(FirstBtn, &QPushButton::clicked, this, [this] { FirstBtnClick(FirstBtn); });
   connect(PriorBtn, &QPushButton::clicked, this, [this] { PriorBtnClick(PriorBtn); });

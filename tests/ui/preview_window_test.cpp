@@ -123,24 +123,24 @@ TEST(PreviewArrows, AreDrawnInTheScreensPixels) {
   }
 }
 
-// The page shows a focus frame just inside its edge while it has the keyboard
-// focus, and looks as before once it has lost it.
+// The page shows a focus frame just inside its edge while the keys move it
+// (the scroll box it lies in has the focus), and looks as before once the
+// focus has gone.
 TEST_F(PreviewTest, PageShowsTheKeyboardFocus) {
   Document(1);
   preview.show();
   preview.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
   PaintBox& page = *preview.PaintBox1;
-  page.setFocusPolicy(Qt::StrongFocus);  // as a window that lets the page take the focus
   const auto grab = [&page] { return page.grab().toImage().convertToFormat(QImage::Format_RGB32); };
   const QImage unfocused = grab();
 
   // Reached with Tab, as a keyboard user reaches it.
   preview.Button6->setFocus();
-  for (int i = 0; i < 20 && !page.hasFocus(); ++i) {
+  for (int i = 0; i < 20 && !preview.sb->hasFocus(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
-  ASSERT_TRUE(page.hasFocus());
+  ASSERT_TRUE(preview.sb->hasFocus());
   const QImage focused = grab();
   QRect changed;
   for (int y = 0; y < focused.height(); ++y) {
@@ -157,7 +157,7 @@ TEST_F(PreviewTest, PageShowsTheKeyboardFocus) {
   EXPECT_EQ(focused.pixel(page.width() / 2, page.height() / 2),
             unfocused.pixel(page.width() / 2, page.height() / 2));
 
-  page.clearFocus();
+  preview.Button6->setFocus();
   EXPECT_EQ(grab(), unfocused);
 }
 

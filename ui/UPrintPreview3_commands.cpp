@@ -2,7 +2,9 @@
 // The preview window's Print, Save and Load commands.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -16,6 +18,29 @@ namespace kelvane {
 namespace {
 
 const char* const PageFileFilter = "Stream (*.stm)|*.stm|All files (*.*)|*.*";
+
+// While a job goes out, Escape cancels it whichever of the program's windows
+// has the keys: a window manager may leave them with the preview when the
+// progress dialog comes up, and there Escape would close the preview instead.
+class EscapeCancels : public QObject {
+ public:
+  explicit EscapeCancels(QProgressDialog& progress) : progress_(progress) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~EscapeCancels() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    if (event->type() == QEvent::KeyPress) progress_.cancel();
+    event->accept();
+    return true;
+  }
+
+ private:
+  QProgressDialog& progress_;
+};
 
 }  // namespace
 
@@ -90,6 +115,7 @@ void TPrintpreview::PrintBtnClick(QObject* sender) {
     QProgressDialog*& progress;
     ~ProgressEnds() { progress = nullptr; }
   } ends{printProgress_};
+  const EscapeCancels escape(progress);
 
   switch (PrintDialog1.Range) {
     case PrintRange::AllPages:  // 4.

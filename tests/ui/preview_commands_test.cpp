@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -176,11 +177,12 @@ QProgressDialog* ShownProgress() {
 }
 
 // A fake printer that clicks the Print command's Cancel once page `page` is
-// on its sheet, when the window next handles its events. It notes whether the
-// preview's paint box was painted between the job's first and second sheet.
+// on its sheet, when the window next handles its events; or, given a window,
+// presses Escape there, as where a window manager left the keys with it.
 class CancellingPrinter : public FakePrinter {
  public:
-  explicit CancellingPrinter(int page) : page_(page) {}
+  explicit CancellingPrinter(int page, QWidget* escapeIn = nullptr)
+      : page_(page), escapeIn_(escapeIn) {}
 
   Canvas& SheetCanvas() override {
     if (++drawn_ == page_) {
@@ -188,7 +190,11 @@ class CancellingPrinter : public FakePrinter {
         QProgressDialog* progress = ShownProgress();
         if (progress == nullptr || !progress->isVisible()) return;
         sawProgress = progress->labelText().toStdString();
-        if (auto* cancel = progress->findChild<QPushButton*>()) {
+        if (escapeIn_ != nullptr) {
+          // Straight to that window, as X delivers to the one with the focus.
+          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QApplication::sendEvent(escapeIn_, &escape);
+        } else if (auto* cancel = progress->findChild<QPushButton*>()) {
           QTest::mouseClick(cancel, Qt::LeftButton);
         }
       });
@@ -200,6 +206,7 @@ class CancellingPrinter : public FakePrinter {
 
  private:
   int page_;
+  QWidget* escapeIn_;
   int drawn_ = 0;
 };
 
@@ -210,6 +217,7 @@ TEST_F(CommandsTest, CancelDuringPrintingAbortsTheJob) {
     int cancelAfter;  // pages drawn
     std::vector<std::string> sheets;
     std::string progress;
+    bool escapeInPreview = false;
   };
   const std::vector<Case> cases = {
       {"all pages, after page 1", Answer::AllPages(), 1, {"page 1"}, "Printing page 1 of 4"},
@@ -217,17 +225,24 @@ TEST_F(CommandsTest, CancelDuringPrintingAbortsTheJob) {
        {"page 1", "page 2", "page 3", "page 4"}, "Printing page 4 of 4"},
       {"a range, after its second page", Answer::Pages(2, 4), 2, {"page 2", "page 3"},
        "Printing page 3 of 4"},
+      {"Escape with the keys in the preview, after page 2", Answer::AllPages(), 2,
+       {"page 1", "page 2"}, "Printing page 2 of 4", true},
   };
   preview.PrintProgressDelay = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto owned = std::make_unique<CancellingPrinter>(c.cancelAfter);
+    auto owned =
+        std::make_unique<CancellingPrinter>(c.cancelAfter, c.escapeInPreview ? &preview : nullptr);
     CancellingPrinter& cancelling = *owned;
     SetCurrentPrinter(std::move(owned));
     Document(4);
     preview.ShowPage(1);
+    if (c.escapeInPreview) preview.show();
     Print(c.answer);
     EXPECT_EQ(cancelling.sawProgress, c.progress);
+    // Escape cancelled the job, not the preview.
+    EXPECT_EQ(preview.isVisible(), c.escapeInPreview);
+    preview.hide();
     const FakeJob& job = cancelling.Jobs().back();
     EXPECT_EQ(job.state, FakeJobState::Aborted) << "nothing of it reaches the printer";
     EXPECT_EQ(SheetTexts(job), c.sheets);

@@ -5,14 +5,19 @@
 #include <memory>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include "tank/chart.h"
+#include "tank/order.h"
 #include "ui/UPrintPreview3.h"
+#include "ui/U_DeliveryCheck.h"
+#include "ui/U_Gauge.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/color_panel.h"
 #include "ui/string_grid_view.h"
@@ -97,11 +102,40 @@ void ScheduleFractionsShot(TForm1& form1, const QString& folder) {
   });
 }
 
+// The gauge of the first preset with a reading typed in and a fill limit of
+// 90 %, then the delivery check with a delivery that the chart does not bear
+// out; then the program ends.
+void ScheduleAnswerShots(TForm1& form1, const QString& folder) {
+  form1.Gauge1Click(nullptr);
+  TGaugeDlg& gauge = *form1.GaugeDlg;
+  gauge.ReadingEdit->setText("17 3/16");
+  gauge.LimitKindBox->setCurrentIndex(static_cast<int>(FillLimit::Kind::Percent));
+  gauge.LimitEdit->setText("90");
+  QTimer::singleShot(SettleMs, &form1, [&form1, &gauge, folder] {
+    const bool gaugeSaved = SaveGrab(gauge, PictureFile(folder, "gauge"));
+    gauge.close();
+    form1.Deliverycheck1Click(nullptr);
+    TDeliveryCheckDlg& delivery = *form1.DeliveryCheckDlg;
+    delivery.BeforeEdit->setText("10 1/2");
+    delivery.AfterEdit->setText("30");
+    delivery.TicketEdit->setText("150");
+    QTimer::singleShot(SettleMs, &form1, [&delivery, folder, gaugeSaved] {
+      const bool saved = SaveGrab(delivery, PictureFile(folder, "delivery-check")) && gaugeSaved;
+      QCoreApplication::exit(saved ? 0 : 1);
+    });
+  });
+}
+
 }  // namespace
 
 void ScheduleScreenshots(TForm1& form1, const QString& folder) {
-  if (qEnvironmentVariable("KELVANE_SCREENSHOT_CHART") == QStringLiteral("fractions")) {
+  const QString only = qEnvironmentVariable("KELVANE_SCREENSHOT_CHART");
+  if (only == QStringLiteral("fractions")) {
     ScheduleFractionsShot(form1, folder);
+    return;
+  }
+  if (only == QStringLiteral("answers")) {
+    ScheduleAnswerShots(form1, folder);
     return;
   }
   // A dark desktop scheme, chosen as the windows open; Qt hands it to them

@@ -14,6 +14,10 @@ namespace kelvane {
 
 namespace {
 
+// Placements again while a showing settles, should a window manager keep
+// putting the window elsewhere.
+constexpr int MaxCorrections = 3;
+
 // The least move that puts [start, start + length) inside [low, low + room),
 // for a length no larger than room.
 int ClampStart(int start, int length, int low, int room) {
@@ -66,6 +70,11 @@ QRect PlaceWindow(const WindowRequest& request, const QMargins& frame, const QRe
   return QRect(client.topLeft(), client.size().expandedTo(QSize(1, 1)));
 }
 
+WindowRequest RequestToShowAgain(const QRect& client, const QMargins& frame, const QSize& minimum) {
+  return WindowRequest{client.size(), false, false,
+                       client.topLeft() - QPoint(frame.left(), frame.top()), minimum};
+}
+
 KeepOnScreen::KeepOnScreen(QWidget& window, const WindowRequest& first)
     : QObject(&window), window_(window), request_(first) {
   window_.installEventFilter(this);
@@ -76,19 +85,36 @@ QMargins KeepOnScreen::CurrentFrame() const {
   return handle == nullptr ? QMargins() : handle->frameMargins();
 }
 
+// A window manager takes its frame away while the window is hidden and puts
+// it back only after the window is mapped again; until then the frame of the
+// last showing is the best guess, and the right one for the same manager.
+QMargins KeepOnScreen::ExpectedFrame() const {
+  const QMargins frame = CurrentFrame();
+  return frame.isNull() ? knownFrame_ : frame;
+}
+
+// The client area itself, not the frame around it, and the frame's corner:
+// the frame geometry of a hidden window is not to be trusted, since it adds
+// a frame the window no longer has.
+void KeepOnScreen::Remember() {
+  request_ = RequestToShowAgain(window_.geometry(), knownFrame_, request_.minimum);
+}
+
 void KeepOnScreen::Place() {
-  if (shownBefore_) {
-    // Shown again: from where it was, which may no longer fit (another
-    // screen, another resolution).
-    const QRect frame = window_.frameGeometry();
-    request_ = WindowRequest{frame.size(), true, false, frame.topLeft(), request_.minimum};
+  // The platform window tells when it is exposed, by then with its frame.
+  QWindow* handle = window_.windowHandle();
+  if (handle != nullptr && handle != watchedHandle_) {
+    handle->installEventFilter(this);
+    watchedHandle_ = handle;
   }
   shownBefore_ = true;
+  settling_ = true;
+  corrections_ = 0;
   PlaceForRequest();
 }
 
 void KeepOnScreen::PlaceForRequest() {
-  placedFrame_ = CurrentFrame();
+  placedFrame_ = ExpectedFrame();
   QPoint anchor = request_.position + QPoint(request_.size.width(), request_.size.height()) / 2;
   if (request_.centred) {
     const QScreen* screen = window_.screen();
@@ -101,25 +127,66 @@ void KeepOnScreen::PlaceForRequest() {
                                            placedFrame_.top() + placedFrame_.bottom());
     window_.setMinimumSize(request_.minimum.boundedTo(room));
   }
+  placing_ = true;
   window_.setGeometry(PlaceWindow(request_, placedFrame_, area));
+  placing_ = false;
+  placedGeometry_ = window_.geometry();
+  if (placed_) placed_();
+}
+
+void KeepOnScreen::Check(bool exposed) {
+  const QMargins frame = CurrentFrame();
+  if (!frame.isNull() || exposed) knownFrame_ = frame;
+  if (settling_) {
+    // The frame came (or, once the window is exposed without one, it has
+    // none), or the manager put the window elsewhere than asked (it took the
+    // client's corner for the frame's).
+    const bool frameCame = (!frame.isNull() || exposed) && frame != placedFrame_;
+    const bool missed = frameCame || window_.geometry() != placedGeometry_;
+    if (missed && corrections_ < MaxCorrections) {
+      ++corrections_;
+      PlaceForRequest();
+    }
+  } else if (frame != placedFrame_) {
+    PlaceForRequest();
+  }
 }
 
 bool KeepOnScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_) {
+  if (watched == &window_ && !placing_) {
     switch (event->type()) {
       case QEvent::Show:
         // Not for a window coming back from being minimised.
         if (!event->spontaneous()) Place();
         break;
+      case QEvent::Hide:
+        if (!event->spontaneous()) {
+          Check();
+          Remember();
+          settling_ = false;
+        }
+        break;
       case QEvent::Move:
       case QEvent::Resize:
-        // A window manager frames a window after it is mapped: the frame
-        // that arrives then may push it off the screen.
-        if (window_.isVisible() && CurrentFrame() != placedFrame_) PlaceForRequest();
+        if (window_.isVisible()) {
+          // Where the program itself puts a shown window stays.
+          if (!event->spontaneous()) placedGeometry_ = window_.geometry();
+          Check();
+        } else if (shownBefore_ && !event->spontaneous()) {
+          // Moved or resized by the program while hidden: shown there next.
+          // (A manager letting go of a hidden window moves it too, on its own.)
+          Remember();
+        }
         break;
       default:
         break;
     }
+  } else if (watched == watchedHandle_ && event->type() == QEvent::Expose && window_.isVisible() &&
+             window_.windowHandle() != nullptr && window_.windowHandle()->isExposed()) {
+    // Mapped and framed: the last chance to put the frame right before the
+    // user sees it; from now on only a change of frame places it again.
+    Check(true);
+    settling_ = false;
   }
   return QObject::eventFilter(watched, event);
 }

@@ -14,10 +14,6 @@ namespace kelvane {
 
 namespace {
 
-// Placements again while a showing settles, should a window manager keep
-// putting the window elsewhere.
-constexpr int MaxCorrections = 3;
-
 // The least move that puts [start, start + length) inside [low, low + room),
 // for a length no larger than room.
 int ClampStart(int start, int length, int low, int room) {
@@ -109,7 +105,6 @@ void KeepOnScreen::Place() {
   }
   shownBefore_ = true;
   settling_ = true;
-  corrections_ = 0;
   PlaceForRequest();
 }
 
@@ -127,33 +122,20 @@ void KeepOnScreen::PlaceForRequest() {
                                            placedFrame_.top() + placedFrame_.bottom());
     window_.setMinimumSize(request_.minimum.boundedTo(room));
   }
-  placing_ = true;
   window_.setGeometry(PlaceWindow(request_, placedFrame_, area));
-  placing_ = false;
-  placedGeometry_ = window_.geometry();
   if (placed_) placed_();
 }
 
 void KeepOnScreen::Check(bool exposed) {
   const QMargins frame = CurrentFrame();
-  if (!frame.isNull() || exposed) knownFrame_ = frame;
-  if (settling_) {
-    // The frame came (or, once the window is exposed without one, it has
-    // none), or the manager put the window elsewhere than asked (it took the
-    // client's corner for the frame's).
-    const bool frameCame = (!frame.isNull() || exposed) && frame != placedFrame_;
-    const bool missed = frameCame || window_.geometry() != placedGeometry_;
-    if (missed && corrections_ < MaxCorrections) {
-      ++corrections_;
-      PlaceForRequest();
-    }
-  } else if (frame != placedFrame_) {
-    PlaceForRequest();
-  }
+  // Until the window is first exposed, no frame means none yet.
+  if (frame.isNull() && settling_ && !exposed) return;
+  knownFrame_ = frame;
+  if (frame != placedFrame_) PlaceForRequest();
 }
 
 bool KeepOnScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_ && !placing_) {
+  if (watched == &window_) {
     switch (event->type()) {
       case QEvent::Show:
         // Not for a window coming back from being minimised.
@@ -161,7 +143,7 @@ bool KeepOnScreen::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::Hide:
         if (!event->spontaneous()) {
-          Check();
+          if (const QMargins frame = CurrentFrame(); !frame.isNull()) knownFrame_ = frame;
           Remember();
           settling_ = false;
         }
@@ -169,8 +151,6 @@ bool KeepOnScreen::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Move:
       case QEvent::Resize:
         if (window_.isVisible()) {
-          // Where the program itself puts a shown window stays.
-          if (!event->spontaneous()) placedGeometry_ = window_.geometry();
           Check();
         } else if (shownBefore_ && !event->spontaneous()) {
           // Moved or resized by the program while hidden: shown there next.

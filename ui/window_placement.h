@@ -41,9 +41,9 @@ WindowRequest RequestToShowAgain(const QRect& client, const QMargins& frame, con
 // shrunk only where that no longer fits. The window manager's frame arrives
 // only after the window is mapped, and is gone again while it is hidden, so
 // until it arrives the window is placed with the frame it last had, and again
-// once it is there if the frame or the place came out otherwise. Later it is
-// placed again only when the frame changes its outer size, so what the user
-// does with a shown window stays done.
+// once it is there if it came out otherwise. Later it is placed again only
+// when the frame changes its outer size, so what the user does with a shown
+// window stays done.
 class KeepOnScreen : public QObject {
  public:
   // Watches window (a top-level widget) and is owned by it.
@@ -69,20 +69,18 @@ class KeepOnScreen : public QObject {
   void PlaceForRequest();
   // Where the window is now, as the request of its next showing.
   void Remember();
-  // A shown window's geometry or frame changed: placed again while the
-  // frame is still arriving, or when the frame changed. exposed: the window
-  // is on the screen, and a frame it has not got now it will not get.
+  // Placed again when the shown window's frame is not the one it was placed
+  // with; before it is first exposed, no frame counts as not there yet.
+  // exposed: the window is on the screen, and a frame it has not got now it
+  // will not get.
   void Check(bool exposed = false);
 
   QWidget& window_;
   WindowRequest request_;  // this showing's: the first one's, then where it was
   bool shownBefore_ = false;
   bool settling_ = false;  // placed, and not yet exposed with its frame
-  bool placing_ = false;   // inside a placement: its own events are not checked
-  int corrections_ = 0;    // placements again while settling
   QMargins knownFrame_;    // the frame the window last had while shown
   QMargins placedFrame_;   // the frame of the last placement
-  QRect placedGeometry_;   // the client geometry the last placement gave
   QPointer<QObject> watchedHandle_;  // the platform window, for its exposure
   std::function<void()> placed_;
 };

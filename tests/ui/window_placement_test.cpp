@@ -195,6 +195,10 @@ TEST_F(KeepOnScreenTest, ShownAgainAsItWasWhereTheFrameComesLate) {
       {"outer size given", {{514, 508}, true, false, {650, 199}}, {651, 227, 512, 479}},
       {"client size given", {{746, 623}, false, false, {700, 106}}, {701, 134, 746, 623}},
       {"taller than the screen", {{746, 1400}, false, false, {700, 106}}, {701, 28, 746, 1171}},
+      // Its frame known only once it is exposed, which moves nothing: the
+      // title bar came out above the screen's top.
+      {"centred, too tall only by its frame", {{790, 1180}, false, true, {}},
+       {565, 28, 790, 1171}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

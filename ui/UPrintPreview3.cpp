@@ -196,8 +196,16 @@ void TPrintpreview::CreateControls() {
   PlaceBars();
   // Never so narrow that the buttons up to Close are cut off, nor so low that
   // no page shows between the bars, where the screen has room for that.
-  new KeepOnScreen(*this, {layout_.Size(933, 779), false, false, pos(),
-                           layout_.Size(PreviewMinimumWidth, PreviewMinimumHeight)});
+  auto* keep = new KeepOnScreen(*this, {layout_.Size(933, 779), false, false, pos(),
+                                        layout_.Size(PreviewMinimumWidth, PreviewMinimumHeight)});
+  // The full-page view laid out before the window was placed (as "Print
+  // chart" does before showing it) is laid out again for the scroll box the
+  // placement left, as a click on Full Page would.
+  keep->SetOnPlaced([this] {
+    if (!fullPageBox_.isEmpty() && sb->size() != fullPageBox_ && !IsEmptySheet(PhysPageSize())) {
+      FullPageBtnClick(this);
+    }
+  });
 }
 
 void TPrintpreview::PlaceBars() {
@@ -256,6 +264,7 @@ Size TPrintpreview::SheetSize() const {
 // window stays usable.
 Size TPrintpreview::HideForView() {
   fullPagePending_ = false;
+  fullPageBox_ = QSize();
   PaintBox1->hide();
   const Size sheet = PhysPageSize();
   if (IsEmptySheet(sheet)) {
@@ -323,6 +332,7 @@ void TPrintpreview::FullPageBtnClick(QObject*) {
   PaintBox1->setGeometry(left, top, width, height);
   UpdateScrollExtent();
   PaintBox1->show();
+  fullPageBox_ = sb->size();
 }
 
 void TPrintpreview::PageWidthBtnClick(QObject*) {
@@ -353,6 +363,7 @@ void TPrintpreview::PaintBox1MouseDown(QObject*, Qt::MouseButton button) {
   } else {
     return;
   }
+  fullPageBox_ = QSize();
   PaintBox1->setGeometry(box);
   UpdateScrollExtent();
   PaintBox1->show();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include "gfx/canvas.h"
@@ -142,6 +143,9 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   Canvas* paintCanvas_ = nullptr;  // the paint box's canvas during a paint
   bool fullPagePending_ = false;   // the full-page view waits for the first show
   QProgressDialog* printProgress_ = nullptr;  // while the Print command prints
+  // The scroll box the full-page view shown was laid out for; empty while
+  // another view, or a zoom, is shown.
+  QSize fullPageBox_;
 };
 
 }  // namespace kelvane

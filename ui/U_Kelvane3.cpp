@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QUrl>
 
 #include "image/jpeg.h"
@@ -67,6 +68,30 @@ class ShowChartOnExit {
   TForm1& form_;
 };
 
+// The panel's view: the panel fills it where the window has room for the
+// whole design, and keeps the design's size, scrolling, where it has not,
+// so that every control stays within reach on a small screen.
+class DesignScroller : public QScrollArea {
+ public:
+  DesignScroller(QWidget* content, const QSize& design, QWidget* parent)
+      : QScrollArea(parent), design_(design) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    setWidget(content);
+  }
+
+ protected:
+  bool viewportEvent(QEvent* event) override {
+    // A scroll bar coming or going resizes the view, so the panel follows.
+    if (event->type() == QEvent::Resize) widget()->resize(viewport()->size().expandedTo(design_));
+    return QScrollArea::viewportEvent(event);
+  }
+
+ private:
+  QSize design_;
+};
+
 // The user's own picture of a shape beside the program, as the shape table
 // names it; null for a shape that has none.
 const char* PictureFileOf(TankShape shape) { return ShapeByCode(shape).pictureFile; }
@@ -109,7 +134,10 @@ void TForm1::CreateControls() {
   StaticText1->SetOnClick([this] { StaticText1Click(StaticText1); });
   StaticText1->setAccessibleDescription(QString::fromUtf8(CreditAddress));
 
-  Panel1 = new ColorPanel(PanelColor, this);
+  Panel1 = new ColorPanel(PanelColor);
+  const QSize design = layout_.Size(987, 757);
+  panelView_ = new DesignScroller(
+      Panel1, QSize(design.width(), design.height() - layout_.Px(CreditLineHeight)), this);
 
   Memo1 = new QPlainTextEdit(Panel1);
   layout_.Place(*Memo1, 17, 6, 432, 315);
@@ -212,7 +240,7 @@ void TForm1::ShowOldRulesPicture() {
 void TForm1::PlaceBottomLine() {
   const int lineHeight = layout_.Px(CreditLineHeight);
   StaticText1->setGeometry(0, height() - lineHeight, width(), lineHeight);
-  Panel1->setGeometry(0, 0, width(), std::max(0, height() - lineHeight));
+  panelView_->setGeometry(0, 0, width(), std::max(0, height() - lineHeight));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 
 namespace kelvane {
 
@@ -150,6 +151,9 @@ class TForm1 : public QWidget {
   void ShowOldRulesPicture();
 
   DesignLayout layout_;
+  // Panel1's view above the credit line: it scrolls where the window is
+  // smaller than its design.
+  QScrollArea* panelView_ = nullptr;
   ChartModel chart_;
   QString pictureFolder_;
   // What the first three shapes' rules show: the designed vertical drawing

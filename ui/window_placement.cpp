@@ -66,6 +66,11 @@ QRect PlaceWindow(const WindowRequest& request, const QMargins& frame, const QRe
   return QRect(client.topLeft(), client.size().expandedTo(QSize(1, 1)));
 }
 
+WindowRequest RequestToShowAgain(const QRect& client, const QMargins& frame, const QSize& minimum) {
+  return WindowRequest{client.size(), false, false,
+                       client.topLeft() - QPoint(frame.left(), frame.top()), minimum};
+}
+
 KeepOnScreen::KeepOnScreen(QWidget& window, const WindowRequest& first)
     : QObject(&window), window_(window), request_(first) {
   window_.installEventFilter(this);
@@ -76,19 +81,35 @@ QMargins KeepOnScreen::CurrentFrame() const {
   return handle == nullptr ? QMargins() : handle->frameMargins();
 }
 
+// A window manager takes its frame away while the window is hidden and puts
+// it back only after the window is mapped again; until then the frame of the
+// last showing is the best guess, and the right one for the same manager.
+QMargins KeepOnScreen::ExpectedFrame() const {
+  const QMargins frame = CurrentFrame();
+  return frame.isNull() ? knownFrame_ : frame;
+}
+
+// The client area itself, not the frame around it, and the frame's corner:
+// the frame geometry of a hidden window is not to be trusted, since it adds
+// a frame the window no longer has.
+void KeepOnScreen::Remember() {
+  request_ = RequestToShowAgain(window_.geometry(), knownFrame_, request_.minimum);
+}
+
 void KeepOnScreen::Place() {
-  if (shownBefore_) {
-    // Shown again: from where it was, which may no longer fit (another
-    // screen, another resolution).
-    const QRect frame = window_.frameGeometry();
-    request_ = WindowRequest{frame.size(), true, false, frame.topLeft(), request_.minimum};
+  // The platform window tells when it is exposed, by then with its frame.
+  QWindow* handle = window_.windowHandle();
+  if (handle != nullptr && handle != watchedHandle_) {
+    handle->installEventFilter(this);
+    watchedHandle_ = handle;
   }
   shownBefore_ = true;
+  settling_ = true;
   PlaceForRequest();
 }
 
 void KeepOnScreen::PlaceForRequest() {
-  placedFrame_ = CurrentFrame();
+  placedFrame_ = ExpectedFrame();
   QPoint anchor = request_.position + QPoint(request_.size.width(), request_.size.height()) / 2;
   if (request_.centred) {
     const QScreen* screen = window_.screen();
@@ -102,6 +123,15 @@ void KeepOnScreen::PlaceForRequest() {
     window_.setMinimumSize(request_.minimum.boundedTo(room));
   }
   window_.setGeometry(PlaceWindow(request_, placedFrame_, area));
+  if (placed_) placed_();
+}
+
+void KeepOnScreen::Check(bool exposed) {
+  const QMargins frame = CurrentFrame();
+  // Until the window is first exposed, no frame means none yet.
+  if (frame.isNull() && settling_ && !exposed) return;
+  knownFrame_ = frame;
+  if (frame != placedFrame_) PlaceForRequest();
 }
 
 bool KeepOnScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -111,15 +141,32 @@ bool KeepOnScreen::eventFilter(QObject* watched, QEvent* event) {
         // Not for a window coming back from being minimised.
         if (!event->spontaneous()) Place();
         break;
+      case QEvent::Hide:
+        if (!event->spontaneous()) {
+          if (const QMargins frame = CurrentFrame(); !frame.isNull()) knownFrame_ = frame;
+          Remember();
+          settling_ = false;
+        }
+        break;
       case QEvent::Move:
       case QEvent::Resize:
-        // A window manager frames a window after it is mapped: the frame
-        // that arrives then may push it off the screen.
-        if (window_.isVisible() && CurrentFrame() != placedFrame_) PlaceForRequest();
+        if (window_.isVisible()) {
+          Check();
+        } else if (shownBefore_ && !event->spontaneous()) {
+          // Moved or resized by the program while hidden: shown there next.
+          // (A manager letting go of a hidden window moves it too, on its own.)
+          Remember();
+        }
         break;
       default:
         break;
     }
+  } else if (watched == watchedHandle_ && event->type() == QEvent::Expose && window_.isVisible() &&
+             window_.windowHandle() != nullptr && window_.windowHandle()->isExposed()) {
+    // Mapped and framed: the last chance to put the frame right before the
+    // user sees it; from now on only a change of frame places it again.
+    Check(true);
+    settling_ = false;
   }
   return QObject::eventFilter(watched, event);
 }

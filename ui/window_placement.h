@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -27,11 +31,19 @@ struct WindowRequest {
 // around the client area (zero on a platform without frames).
 QRect PlaceWindow(const WindowRequest& request, const QMargins& frame, const QRect& available);
 
+// The request that shows a window again as it was: its client area, and the
+// corner of the frame it had around it.
+WindowRequest RequestToShowAgain(const QRect& client, const QMargins& frame, const QSize& minimum);
+
 // Keeps a top-level window wholly on its screen's available area. Each time
 // the window is shown it is placed from where it was (from the request at its
-// first showing), and again when the window manager's frame, which arrives
-// only after the window is mapped, changes its outer size. It never moves a
-// shown window otherwise, so what the user does with it stays done.
+// first showing): the same client area and the same frame corner, moved and
+// shrunk only where that no longer fits. The window manager's frame arrives
+// only after the window is mapped, and is gone again while it is hidden, so
+// until it arrives the window is placed with the frame it last had, and again
+// once it is there if it came out otherwise. Later it is placed again only
+// when the frame changes its outer size, so what the user does with a shown
+// window stays done.
 class KeepOnScreen : public QObject {
  public:
   // Watches window (a top-level widget) and is owned by it.
@@ -40,18 +52,37 @@ class KeepOnScreen : public QObject {
   // Places the window now, as a show would.
   void Place();
 
+  // Called after each placement, once the window has its new geometry.
+  void SetOnPlaced(std::function<void()> placed) { placed_ = std::move(placed); }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The frame the platform reports around the window now; none before the
+  // window has been framed. Virtual so that a test can play the window
+  // manager.
+  virtual QMargins CurrentFrame() const;
 
  private:
-  QMargins CurrentFrame() const;
-  // Places the window for request_ with the frame it has now.
+  // The frame to place with: the one the window has, else the last it had.
+  QMargins ExpectedFrame() const;
+  // Places the window for request_ with the frame it is expected to have.
   void PlaceForRequest();
+  // Where the window is now, as the request of its next showing.
+  void Remember();
+  // Placed again when the shown window's frame is not the one it was placed
+  // with; before it is first exposed, no frame counts as not there yet.
+  // exposed: the window is on the screen, and a frame it has not got now it
+  // will not get.
+  void Check(bool exposed = false);
 
   QWidget& window_;
   WindowRequest request_;  // this showing's: the first one's, then where it was
   bool shownBefore_ = false;
-  QMargins placedFrame_;
+  bool settling_ = false;  // placed, and not yet exposed with its frame
+  QMargins knownFrame_;    // the frame the window last had while shown
+  QMargins placedFrame_;   // the frame of the last placement
+  QPointer<QObject> watchedHandle_;  // the platform window, for its exposure
+  std::function<void()> placed_;
 };
 
 }  // namespace kelvane

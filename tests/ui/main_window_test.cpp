@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -510,14 +513,53 @@ TEST_F(MainWindowTest, ResizingKeepsTheCreditLineAlongTheBottom) {
   TForm1& f = Form();
   const QRect gridBefore = f.TankGrid->geometry();
   const QRect listBefore = f.TankSizeGrp->geometry();
-  for (const QSize size : {QSize(1200, 900), QSize(500, 400)}) {
-    f.resize(size);
-    const int line = f.Layout().Px(23);
-    EXPECT_EQ(f.StaticText1->geometry(), QRect(0, size.height() - line, size.width(), line));
-    EXPECT_EQ(f.Panel1->geometry(), QRect(0, 0, size.width(), size.height() - line));
+  const QSize design = f.Layout().Size(987, 757);
+  const int line = f.Layout().Px(23);
+  struct Case {
+    const char* name;
+    QSize size;
+    QSize panel;  // where the panel is larger than the window, it scrolls
+  };
+  const Case cases[] = {
+      {"larger: the panel fills the window", {1200, 900}, {1200, 900 - line}},
+      {"the design's size", design, {design.width(), design.height() - line}},
+      {"smaller: the panel keeps the design's size", {500, 400},
+       {design.width(), design.height() - line}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.resize(c.size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.StaticText1->geometry(), QRect(0, c.size.height() - line, c.size.width(), line));
+    EXPECT_EQ(f.Panel1->size(), c.panel);
     EXPECT_EQ(f.TankGrid->geometry(), gridBefore);
     EXPECT_EQ(f.TankSizeGrp->geometry(), listBefore);
   }
+}
+
+// A window smaller than its design (a small screen at a large scale) scrolls
+// its panel: the last tank of the list, which lay behind the credit line,
+// comes into view above it and takes a click.
+TEST_F(MainWindowTest, SmallerThanItsDesignTheListScrollsIntoReach) {
+  TForm1& f = Form();
+  f.resize(f.Layout().Size(987, 757) * 2 / 3);
+  QCoreApplication::processEvents();
+  const QList<QRadioButton*> buttons = f.TankSizeGrp->findChildren<QRadioButton*>();
+  ASSERT_EQ(buttons.size(), 9);
+  QRadioButton& last = *buttons.back();
+  const QRect above(0, 0, f.width(), f.StaticText1->y());
+  const auto inWindow = [&f](const QWidget& w) { return QRect(w.mapTo(&f, QPoint()), w.size()); };
+  EXPECT_FALSE(above.contains(inWindow(last)));
+
+  auto* view = f.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(view, nullptr);
+  view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(above.contains(inWindow(last)));
+  QTest::mouseClick(&last, Qt::LeftButton);
+  EXPECT_EQ(f.TankSizeGrp->ItemIndex(), 8);
+  EXPECT_TRUE(f.TankLbl->text().startsWith("1000 gal Round")) << f.TankLbl->text().toStdString();
 }
 
 }  // namespace

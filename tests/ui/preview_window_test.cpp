@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -185,6 +186,54 @@ TEST_F(PreviewTest, FullPageAndPageWidthViews) {
   preview.sb->resize(700, 706);
   preview.FullPageBtnClick(preview.FullPageBtn);
   EXPECT_EQ(Box(), QRect(15, 15, 670, 517));
+}
+
+// Laid out for one size of window and shown at another (as a screen smaller
+// than the design shrinks it at its first showing): a full-page view is laid
+// out again for the scroll box the window came up with, exactly as Full Page
+// lays it out then; a view the user chose otherwise stays as it was.
+TEST(PreviewShownAtAnotherSize, FullPageViewFitsTheBoxItIsShownIn) {
+  struct Case {
+    const char* name;
+    std::function<void(TPrintpreview&)> view;  // after ShowPreview's full page
+    bool fitted;
+  };
+  const Case cases[] = {
+      {"the full page of ShowPreview", [](TPrintpreview&) {}, true},
+      {"zoomed in",
+       [](TPrintpreview& p) { QTest::mouseClick(p.PaintBox1, Qt::LeftButton, {}, {2, 2}); },
+       false},
+      {"page width", [](TPrintpreview& p) { p.PageWidthBtnClick(p.PageWidthBtn); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePrinterInstall printer{PageGeometry()};
+    TPrintpreview preview(nullptr, 1.0);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    preview.hide();
+    // Shown next at 800 x 600: the scroll box 800 x 527 between the bars.
+    preview.resize(800, 600);
+    preview.NewDocument();
+    preview.ShowPreview();
+    c.view(preview);
+    const QRect chosen = preview.PaintBox1->geometry();
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_EQ(preview.sb->size(), QSize(800, 527));
+    if (!c.fitted) {
+      EXPECT_EQ(preview.PaintBox1->geometry(), chosen);
+      continue;
+    }
+    // 8.5 x 11 inches 497 high (527 less two margins of 15): 384 wide,
+    // centred in 800.
+    EXPECT_EQ(preview.PaintBox1->geometry(), QRect(208, 15, 384, 497));
+    EXPECT_EQ(preview.sb->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(preview.sb->horizontalScrollBar()->maximum(), 0);
+    const QRect shown = preview.PaintBox1->geometry();
+    QTest::mouseClick(preview.FullPageBtn, Qt::LeftButton);
+    EXPECT_EQ(preview.PaintBox1->geometry(), shown);
+  }
 }
 
 TEST_F(PreviewTest, ZoomStepsAndClamps) {

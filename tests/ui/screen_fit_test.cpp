@@ -34,6 +34,8 @@ const ScreenCase ScreenCases[] = {
     {"1920x1080 at 1: everything at its design place", {1920, 1080, "1"}},
     {"1366x768 at 1.5: the preview shrinks to the height", {1366, 768, "1.5"}},
     {"720x540 at 1.5: the dialog shrinks and scrolls", {720, 540, "1.5"}, false},
+    {"1280x720 at 1.25: the main window's title bar ran off", {1280, 720, "1.25"}},
+    {"1024x768 at 1.25: the main window too tall by its frame", {1024, 768, "1.25"}},
 };
 
 // Where the design puts each window's frame, given the frame the platform
@@ -57,6 +59,9 @@ const std::vector<std::string> KeyControls = {
     "TDefineTankDlg Edit4",   "TDefineTankDlg OKButton", "TDefineTankDlg CancelBtn",
     "TDefineTankDlg HeadsBox", "TDefineTankDlg HeadLengthEdit", "TDefineTankDlg PitchEdit",
     "TDefineTankDlg StickEdit",
+    // On a shrunk main window, the tanks below the sixth lay behind the credit line.
+    "TForm1 TankSizeGrp", "TForm1 Memo1", "TForm1 ActualBox", "TForm1 ScaledBox",
+    "TForm1 StaticText1",
 };
 
 TEST(ScreenFit, EveryWindowLiesOnItsScreenWithItsControlsInView) {
@@ -79,7 +84,16 @@ TEST(ScreenFit, EveryWindowLiesOnItsScreenWithItsControlsInView) {
       EXPECT_LE((frame.y() + frame.height()) * factor, c.screen.height);
       const QRect design = DesignFrame(window, d, frame.size() - client, available);
       if (available.contains(design)) {
-        EXPECT_EQ(frame, design);
+        if (std::string(window) == "TForm1") {
+          // Centred on the area less the logical pixel a fractional scale
+          // may leave partly off it: up to a pixel up or left of the centre.
+          EXPECT_EQ(frame.size(), design.size());
+          EXPECT_LE((design.topLeft() - frame.topLeft()).manhattanLength(), 2);
+          EXPECT_GE(design.x(), frame.x());
+          EXPECT_GE(design.y(), frame.y());
+        } else {
+          EXPECT_EQ(frame, design);
+        }
       }
       // A side is shrunk only when the screen is smaller, and then to the
       // screen's (less the logical pixel a fractional scale leaves partly off).
@@ -93,6 +107,14 @@ TEST(ScreenFit, EveryWindowLiesOnItsScreenWithItsControlsInView) {
       expectSide(frame.width(), design.width(), available.width());
       expectSide(frame.height(), design.height(), available.height());
     }
+    // The first showing's full-page view is the one Full Page gives: the
+    // whole page inside the scroll box, with no scroll bar.
+    ASSERT_EQ(report.views.count("first"), 1u) << report.output;
+    ASSERT_EQ(report.views.count("again"), 1u) << report.output;
+    const auto& first = report.views.at("first");
+    EXPECT_EQ(first.box, report.views.at("again").box);
+    EXPECT_EQ(first.viewport, report.views.at("again").viewport);
+    EXPECT_TRUE(QRect(QPoint(0, 0), first.viewport).contains(first.box));
     for (const std::string& control : KeyControls) {
       if (!c.previewToolBarFits && control.rfind("TPrintpreview", 0) == 0 &&
           control != "TPrintpreview Panel2" && control != "TPrintpreview sb") {

@@ -10,6 +10,9 @@
 //   control <window> <name> <x y w h> <visible x y w h>
 //       a key control in its window's client coordinates, and the part of it
 //       that shows (after scrolling it into view where it lies in a scroll area)
+//   view <when> <x y w h> <w h>        the preview's paint box and its scroll
+//                                      box's viewport: "first" as first shown,
+//                                      "again" once Full Page is chosen again
 //   label <window> <state> <name>      a label that was checked, then for each
 //   fault <window> <state> <text...>   a label that meets a sibling control or
 //                                      has less room than its text needs
@@ -204,7 +207,12 @@ int Probe(double scale) {
 
   form.show();
   Settle(form);
-  ReportWindow("TForm1", form, {{"Memo1", form.Memo1}, {"TankSizeGrp", form.TankSizeGrp}});
+  ReportWindow("TForm1", form,
+               {{"Memo1", form.Memo1},
+                {"TankSizeGrp", form.TankSizeGrp},
+                {"ActualBox", form.ActualBox},
+                {"ScaledBox", form.ScaledBox},
+                {"StaticText1", form.StaticText1}});
   CheckLabels("TForm1", "start", form, names);
 
   // As "Print chart" shows it: a document of one page in the full-page view.
@@ -220,6 +228,15 @@ int Probe(double scale) {
                 {"Panel2", preview.Panel2},
                 {"sb", preview.sb}});
   CheckLabels("TPrintpreview", "start", preview, names);
+  const auto reportView = [&preview](const char* when) {
+    const QSize viewport = preview.sb->viewport()->size();
+    Say(std::string("view ") + when + " " + Text(preview.PaintBox1->geometry()) + " " +
+        std::to_string(viewport.width()) + " " + std::to_string(viewport.height()));
+  };
+  reportView("first");
+  QTest::mouseClick(preview.FullPageBtn, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  reportView("again");
   preview.hide();
 
   dialog.show();

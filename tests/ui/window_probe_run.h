@@ -44,6 +44,11 @@ struct ProbeReport {
   QRect available;
   std::map<std::string, Window> windows;
   std::map<std::string, Control> controls;  // by "window control"
+  struct View {
+    QRect box;       // the preview's paint box
+    QSize viewport;  // its scroll box's viewport
+  };
+  std::map<std::string, View> views;  // by "first" and "again"
   std::vector<std::string> labels;          // "window state label", each one checked
   std::vector<std::string> faults;
 };
@@ -104,6 +109,13 @@ inline ProbeReport RunProbe(const std::string& rowName, const ProbeScreen& scree
       const QRect whole = ReadRect(in);
       const QRect visible = ReadRect(in);
       report.controls[window + " " + name] = {whole, visible};
+    } else if (kind == "view") {
+      std::string when;
+      int w = 0, h = 0;
+      in >> when;
+      const QRect box = ReadRect(in);
+      in >> w >> h;
+      report.views[when] = {box, QSize(w, h)};
     } else if (kind == "label") {
       report.labels.push_back(line.substr(6));
     } else if (kind == "fault") {

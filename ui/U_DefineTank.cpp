@@ -260,7 +260,7 @@ void TDefineTankDlg::CreateControls() {
   // window onto a screen it does not fit.
   resize(layout_.Size(DesignOuterWidth, DesignOuterHeight));
   move(layout_.Px(DesignLeft), layout_.Px(DesignTop));
-  new KeepOnScreen(*this, {layout_.Size(DesignOuterWidth, DesignOuterHeight), true, false, pos()});
+  new KeepOnScreen(*this, {layout_.Size(DesignOuterWidth, DesignOuterHeight), true, false, pos(), {}});
 }
 
 // Each label at its design place, clear of the field it names.

@@ -103,7 +103,9 @@ TEST(CheckDelivery, HoldsTheTicketAgainstTheChartAndTheStickError) {
     EXPECT_NEAR(answer.percent, 100 * (c.ticket - chart) / chart, 1e-9);
     EXPECT_NEAR(answer.stickError, StickErrorBound(c.before, c.after), 1e-9);
     EXPECT_EQ(answer.agrees, std::abs(c.ticket - chart) <= StickErrorBound(c.before, c.after));
-    if (c.verdict) EXPECT_EQ(DeliveryVerdict(answer, false), c.verdict);
+    if (c.verdict) {
+      EXPECT_EQ(DeliveryVerdict(answer, false), c.verdict);
+    }
   }
 }
 

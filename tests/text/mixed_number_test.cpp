@@ -46,7 +46,9 @@ TEST(MixedNumber, ReadsStickAndTicketNumbers) {
     DecimalSeparatorGuard separator{c.separator};
     const std::optional<double> value = MixedNumber(c.text);
     ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
-    if (value) EXPECT_DOUBLE_EQ(*value, *c.value);
+    if (value) {
+      EXPECT_DOUBLE_EQ(*value, *c.value);
+    }
   }
 }
 

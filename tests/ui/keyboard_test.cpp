@@ -179,7 +179,7 @@ TEST(DefineTankKeys, EachShowingStartsOnTheFirstField) {
   for (QLineEdit* left : {dialog.Edit3, dialog.Edit4}) {
     QWidget* focused = nullptr;
     QTimer::singleShot(0, &dialog, [&] {
-      QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 1000);
+      (void)QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 1000);
       focused = QApplication::focusWidget();
       left->setFocus();
       dialog.CancelBtn->click();

@@ -29,35 +29,35 @@ struct PlaceCase {
 };
 
 const PlaceCase PlaceCases[] = {
-    {"fits: the design place and size", {{600, 400}, true, false, {100, 50}}, NoFrame, Screen,
+    {"fits: the design place and size", {{600, 400}, true, false, {100, 50}, {}}, NoFrame, Screen,
      {100, 50, 600, 400}},
-    {"fits with a frame: the client inside it", {{600, 400}, true, false, {100, 50}}, WmFrame,
+    {"fits with a frame: the client inside it", {{600, 400}, true, false, {100, 50}, {}}, WmFrame,
      Screen, {101, 78, 598, 371}},
-    {"client size given: the frame adds to it", {{600, 400}, false, false, {100, 50}}, WmFrame,
+    {"client size given: the frame adds to it", {{600, 400}, false, false, {100, 50}, {}}, WmFrame,
      Screen, {101, 78, 600, 400}},
-    {"right edge off: moved left, size kept", {{771, 570}, true, false, {975, 299}}, NoFrame,
+    {"right edge off: moved left, size kept", {{771, 570}, true, false, {975, 299}, {}}, NoFrame,
      {0, 0, 1066, 666}, {295, 96, 771, 570}},
-    {"exactly at the right edge stays", {{600, 400}, true, false, {1000, 600}}, NoFrame, Screen,
+    {"exactly at the right edge stays", {{600, 400}, true, false, {1000, 600}, {}}, NoFrame, Screen,
      {1000, 600, 600, 400}},
-    {"one pixel past it moves by one", {{600, 400}, true, false, {1001, 600}}, NoFrame, Screen,
+    {"one pixel past it moves by one", {{600, 400}, true, false, {1001, 600}, {}}, NoFrame, Screen,
      {1000, 600, 600, 400}},
-    {"left and top off: moved right and down", {{600, 400}, true, false, {-50, -20}}, WmFrame,
+    {"left and top off: moved right and down", {{600, 400}, true, false, {-50, -20}, {}}, WmFrame,
      Screen, {1, 28, 598, 371}},
-    {"taller than the screen: top at its top, shrunk", {{746, 1200}, false, false, {700, 106}},
+    {"taller than the screen: top at its top, shrunk", {{746, 1200}, false, false, {700, 106}, {}},
      WmFrame, Screen, {701, 28, 746, 971}},
-    {"larger both ways: the whole area", {{2000, 1200}, true, false, {10, 10}}, NoFrame, Screen,
+    {"larger both ways: the whole area", {{2000, 1200}, true, false, {10, 10}, {}}, NoFrame, Screen,
      {0, 0, 1600, 1000}},
-    {"below a panel: kept under it", {{600, 400}, true, false, {100, 0}}, NoFrame, UnderPanel,
+    {"below a panel: kept under it", {{600, 400}, true, false, {100, 0}, {}}, NoFrame, UnderPanel,
      {100, 32, 600, 400}},
-    {"on a second screen: kept on that one", {{600, 400}, true, false, {2400, 500}}, NoFrame,
+    {"on a second screen: kept on that one", {{600, 400}, true, false, {2400, 500}, {}}, NoFrame,
      Beside, {2024, 368, 600, 400}},
-    {"centred, frame counted", {{987, 757}, false, true, {}}, WmFrame, {0, 0, 1920, 1080},
+    {"centred, frame counted", {{987, 757}, false, true, {}, {}}, WmFrame, {0, 0, 1920, 1080},
      {466, 175, 987, 757}},
-    {"centred, too tall only by its frame", {{987, 757}, false, true, {}}, WmFrame,
+    {"centred, too tall only by its frame", {{987, 757}, false, true, {}, {}}, WmFrame,
      {0, 0, 1366, 768}, {189, 28, 987, 739}},
-    {"centred and too tall: the whole height", {{987, 757}, false, true, {}}, WmFrame,
+    {"centred and too tall: the whole height", {{987, 757}, false, true, {}, {}}, WmFrame,
      {0, 0, 1066, 666}, {39, 28, 987, 637}},
-    {"no screen: as requested", {{600, 400}, true, false, {975, 299}}, NoFrame, QRect(),
+    {"no screen: as requested", {{600, 400}, true, false, {975, 299}, {}}, NoFrame, QRect(),
      {975, 299, 600, 400}},
 };
 
@@ -85,16 +85,16 @@ struct ShowAgainCase {
 };
 
 const ShowAgainCase ShowAgainCases[] = {
-    {"outer size given, fits", {{514, 508}, true, false, {650, 199}}, WmFrame, Screen,
+    {"outer size given, fits", {{514, 508}, true, false, {650, 199}, {}}, WmFrame, Screen,
      {651, 227, 512, 479}},
-    {"client size given, fits", {{746, 623}, false, false, {700, 106}}, WmFrame, Screen,
+    {"client size given, fits", {{746, 623}, false, false, {700, 106}, {}}, WmFrame, Screen,
      {701, 134, 746, 623}},
-    {"centred", {{790, 606}, false, true, {}}, WmFrame, Screen, {405, 210, 790, 606}},
-    {"shrunk to the screen's height", {{790, 720}, false, true, {}}, WmFrame, {0, 0, 1024, 576},
+    {"centred", {{790, 606}, false, true, {}, {}}, WmFrame, Screen, {405, 210, 790, 606}},
+    {"shrunk to the screen's height", {{790, 720}, false, true, {}, {}}, WmFrame, {0, 0, 1024, 576},
      {117, 28, 790, 547}},
-    {"shrunk both ways under a panel", {{2000, 1200}, true, false, {5, 5}}, WmFrame, UnderPanel,
+    {"shrunk both ways under a panel", {{2000, 1200}, true, false, {5, 5}, {}}, WmFrame, UnderPanel,
      {1, 60, 1364, 707}},
-    {"no window manager", {{514, 508}, true, false, {650, 199}}, NoFrame, Screen,
+    {"no window manager", {{514, 508}, true, false, {650, 199}, {}}, NoFrame, Screen,
      {650, 199, 514, 508}},
 };
 
@@ -141,7 +141,7 @@ class KeepOnScreenTest : public testing::Test {
 };
 
 TEST_F(KeepOnScreenTest, FirstShowingTakesTheRequestWithTheFrame) {
-  new KeepOnScreen(window, {{500, 300}, true, false, {1700, 100}});
+  new KeepOnScreen(window, {{500, 300}, true, false, {1700, 100}, {}});
   Show();
   // The frame keeps the requested size; its right edge came back onto the
   // screen by the least move.
@@ -151,7 +151,7 @@ TEST_F(KeepOnScreenTest, FirstShowingTakesTheRequestWithTheFrame) {
 }
 
 TEST_F(KeepOnScreenTest, ShownAgainWhereTheUserLeftIt) {
-  new KeepOnScreen(window, {{500, 300}, true, false, {100, 100}});
+  new KeepOnScreen(window, {{500, 300}, true, false, {100, 100}, {}});
   Show();
   window.move(300, 200);
   window.hide();
@@ -192,12 +192,12 @@ TEST_F(KeepOnScreenTest, ShownAgainAsItWasWhereTheFrameComesLate) {
     QRect client;  // of every showing, once framed
   };
   const Case cases[] = {
-      {"outer size given", {{514, 508}, true, false, {650, 199}}, {651, 227, 512, 479}},
-      {"client size given", {{746, 623}, false, false, {700, 106}}, {701, 134, 746, 623}},
-      {"taller than the screen", {{746, 1400}, false, false, {700, 106}}, {701, 28, 746, 1171}},
+      {"outer size given", {{514, 508}, true, false, {650, 199}, {}}, {651, 227, 512, 479}},
+      {"client size given", {{746, 623}, false, false, {700, 106}, {}}, {701, 134, 746, 623}},
+      {"taller than the screen", {{746, 1400}, false, false, {700, 106}, {}}, {701, 28, 746, 1171}},
       // Its frame known only once it is exposed, which moves nothing: the
       // title bar came out above the screen's top.
-      {"centred, too tall only by its frame", {{790, 1180}, false, true, {}},
+      {"centred, too tall only by its frame", {{790, 1180}, false, true, {}, {}},
        {565, 28, 790, 1171}},
   };
   for (const Case& c : cases) {
@@ -222,7 +222,7 @@ TEST_F(KeepOnScreenTest, ShownAgainAsItWasWhereTheFrameComesLate) {
 // Moved and resized while shown, once framed: left there, and shown there
 // again.
 TEST_F(KeepOnScreenTest, MovedWhileShownIsShownThereAgain) {
-  auto* keep = new ManagedFrame(window, {{500, 300}, false, false, {100, 100}});
+  auto* keep = new ManagedFrame(window, {{500, 300}, false, false, {100, 100}, {}});
   keep->frame = WmFrame;
   Show();
   ASSERT_EQ(window.geometry(), QRect(101, 128, 500, 300));

@@ -27,6 +27,7 @@
 #include "tank/order.h"
 #include "text/convert.h"
 #include "text/machine_number.h"
+#include "text/mixed_number.h"
 #include "text/number_format.h"
 #include "text/number_settings.h"
 #include "text/rounding.h"
@@ -57,7 +58,8 @@ struct ChartOptions {
 };
 
 // A number as a person writes it on a command line: with a point (or the
-// user's separator), or a fraction "1/4". Nothing else.
+// user's separator), a fraction "1/4", or a whole number and a fraction as a
+// stick is read ("17 3/16", as the gauge window takes it). Nothing else.
 std::optional<double> ParseAmount(const std::string& text) {
   const auto number = [](std::string_view part) -> std::optional<double> {
     std::string plain(part);
@@ -72,6 +74,7 @@ std::optional<double> ParseAmount(const std::string& text) {
   };
   const std::size_t slash = text.find('/');
   if (slash == std::string::npos) return number(text);
+  if (text.find(' ') != std::string::npos) return MixedNumber(text);
   const auto over = number(std::string_view(text).substr(0, slash));
   const auto under = number(std::string_view(text).substr(slash + 1));
   if (!over || !under || *under == 0) return std::nullopt;

@@ -109,5 +109,29 @@ TEST(CliOrderAndDelivery, RefuseWhatTheTankDoesNotAllow) {
   }
 }
 
+// A stick read as a whole number and a fraction gives what its decimal gives;
+// a fraction that is not one is refused as any other word.
+TEST(CliReadings, TakeAStickAsItIsRead) {
+  const struct {
+    std::vector<std::string> read, decimal;
+  } cases[] = {
+      {{"volume", Oval, "17 3/16"}, {"volume", Oval, "17.1875"}},
+      {{"order", Oval, "20 1/2", "--csv"}, {"order", Oval, "20.5", "--csv"}},
+      {{"delivery", Oval, "10 1/8", "40 3/4", "215", "--json"},
+       {"delivery", Oval, "10.125", "40.75", "215", "--json"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read[2]);
+    const CliRun read = Cli(c.read);
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, Cli(c.decimal).out);
+  }
+  for (const char* bad : {"17 3/0", "17 3/", "1 1/2/3", "17 -3/16"}) {
+    const CliRun run = Cli({"volume", Oval, bad});
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.err.find("is not a number"), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace kelvane

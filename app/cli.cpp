@@ -456,6 +456,7 @@ const char* MemoryFor(const std::string& command) {
   if (command == "pages") return " for the pages";
   if (command == "print") return " for printing";
   if (command == "info") return " for the page file";
+  if (command == "fit") return " for the fit";
   return "";
 }
 
@@ -561,9 +562,32 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   auto* infoCmd = app.add_subcommand("info", "the pages of a page file, each checked as Load does");
   infoCmd->add_option("FILE", info.file, "the page file")->required();
 
+  FitOptions fit;
+  auto* fitCmd = app.add_subcommand(
+      "fit", "fit a tank's dimensions to a maker's chart, readings or deliveries");
+  fitCmd->add_option("DESCRIPTION", fit.description, "the shape and the starting dimensions")
+      ->required();
+  fitCmd->add_option("FILE", fit.file, "the points: CSV with a header line ('-' standard input)")
+      ->required();
+  fitCmd->add_option("--vary", fit.vary,
+                     "the dimensions to fit, such as H,L (default: all the shape uses)");
+  fitCmd->add_flag("--fit-pitch", fit.pitch, "fit the pitch too (the stick stays where it is)");
+  fitCmd->add_flag("--metric", fit.metric, "the file in centimetres and litres");
+  fitCmd->add_flag("--json", fit.json, "one JSON object, every digit of each number");
+  const char* const fitFooter =
+      "FILE columns, by name in the header line, in any order:\n"
+      "  depth,volume               a stick reading and what the tank holds there\n"
+      "                             (a maker's chart, or readings at known contents)\n"
+      "  before,after,delivered     the stick before and after a delivery, and the\n"
+      "                             ticket's volume\n"
+      "  kind and both sets         each row 'level' or 'delivery'\n"
+      "Inches and gallons; with --metric depth_cm, volume_l, before_cm, after_cm,\n"
+      "delivered_l. Numbers with a point.\n\n";
+
   for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
     command->footer("Exit status: 0 done, 1 the work failed, 2 a usage error.");
   }
+  fitCmd->footer(std::string(fitFooter) + "Exit status: 0 done, 1 the work failed, 2 a usage error.");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -611,6 +635,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return RunPrint(print, out, err);
     }
     if (*infoCmd) return RunInfo(info, out);
+    if (*fitCmd) return AboutDescription(fit.description, [&] { return RunFit(fit, out, err); });
     return 2;
   } catch (const UsageError& error) {
     err << Program << ": " << error.what() << '\n';

@@ -60,6 +60,19 @@ int RunPages(const PageOptions& options, std::ostream& out);
 int RunPrint(const PageOptions& options, std::ostream& out, std::ostream& err);
 int RunRenderPage(const PageOptions& options);
 int RunInfo(const PageOptions& options, std::ostream& out);
+// What the fit command takes (app/cli_fit.cpp).
+struct FitOptions {
+  std::string description;
+  std::string file;  // the point file, "-" standard input
+  std::string vary;  // --vary: "H,L"; empty for the shape's default
+  bool pitch = false;
+  bool metric = false;
+  bool json = false;
+};
+
+// Fits the tank's dimensions to the point file; warnings go to err.
+int RunFit(const FitOptions& options, std::ostream& out, std::ostream& err);
+
 // The page file named, or standard input for "-", read whole.
 std::vector<std::uint8_t> ReadPageFileBytes(const std::string& file);
 

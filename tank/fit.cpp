@@ -1,0 +1,547 @@
+// SPDX-License-Identifier: MIT
+// Fitting a tank's dimensions to points with GSL's nonlinear least squares
+// (trust region, Jacobian by finite differences). GSL takes no bounds, so each
+// dimension is a smooth function of a free parameter u that stays within its
+// range whatever u is: lo + (hi − lo)·(1 + sin u)/2.
+#include "tank/fit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <gsl/gsl_blas.h>
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_linalg.h>
+#include <gsl/gsl_multifit_nlinear.h>
+#include <gsl/gsl_vector.h>
+
+#include "tank/description.h"
+#include "tank/gauge.h"
+#include "tank/shape.h"
+#include "tank/tank_options.h"
+#include "text/machine_number.h"
+
+namespace kelvane {
+
+namespace {
+
+// -- the point file -------------------------------------------------------------
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const std::size_t comma = line.find(',');
+    fields.push_back(Trimmed(line.substr(0, comma)));
+    if (comma == std::string_view::npos) return fields;
+    line.remove_prefix(comma + 1);
+  }
+}
+
+double Number(std::string_view field, const std::string& column, int line) {
+  double value = 0;
+  const char* end = field.data() + field.size();
+  const auto [stop, error] = std::from_chars(field.data(), end, value);
+  if (field.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+    throw PointError(line, "the " + column + " '" + std::string(field) + "' is not a number");
+  }
+  return value;
+}
+
+// The most points a file may give: a fit evaluates the tank at each of them
+// many times.
+constexpr std::size_t MaxFitPoints = 100000;
+
+}  // namespace
+
+std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double height) {
+  const double inches = metric ? 1 / CentimetresPerInch : 1;
+  const double gallons = metric ? 1 / LitresPerGallon : 1;
+  const std::string depthName = metric ? "depth_cm" : "depth";
+  const std::string volumeName = metric ? "volume_l" : "volume";
+  const std::string beforeName = metric ? "before_cm" : "before";
+  const std::string afterName = metric ? "after_cm" : "after";
+  const std::string deliveredName = metric ? "delivered_l" : "delivered";
+
+  std::vector<std::string_view> lines;
+  for (std::string_view rest = csv; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    lines.push_back(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  if (lines.empty() || Trimmed(lines[0]).empty()) {
+    throw PointError(1, "no header line: the file is empty or starts with a blank line");
+  }
+  const std::vector<std::string_view> header = Fields(lines[0]);
+  const auto column = [&](const std::string& name) -> int {
+    const auto at = std::find(header.begin(), header.end(), name);
+    return at == header.end() ? -1 : static_cast<int>(at - header.begin());
+  };
+  const int kind = column("kind");
+  const int depth = column(depthName), volume = column(volumeName);
+  const int before = column(beforeName), after = column(afterName);
+  const int delivered = column(deliveredName);
+  const bool levels = depth >= 0 || volume >= 0;
+  const bool deliveries = before >= 0 || after >= 0 || delivered >= 0;
+  const auto need = [&](int index, const std::string& name) {
+    if (index < 0) {
+      throw PointError(1, "no '" + name + "' column" +
+                              (metric ? " (with --metric the columns name their unit)" : ""));
+    }
+  };
+  if (!levels && !deliveries) {
+    throw PointError(1, "no '" + depthName + "," + volumeName + "' nor '" + beforeName + "," +
+                            afterName + "," + deliveredName + "' columns");
+  }
+  if (levels) need(depth, depthName), need(volume, volumeName);
+  if (deliveries) need(before, beforeName), need(after, afterName), need(delivered, deliveredName);
+  if (levels && deliveries) need(kind, "kind");
+
+  std::vector<FitPoint> points;
+  for (std::size_t index = 1; index < lines.size(); ++index) {
+    const int line = static_cast<int>(index + 1);
+    if (Trimmed(lines[index]).empty()) continue;
+    const std::vector<std::string_view> fields = Fields(lines[index]);
+    if (fields.size() != header.size()) {
+      throw PointError(line, std::to_string(fields.size()) + " fields where the header has " +
+                                 std::to_string(header.size()));
+    }
+    if (points.size() == MaxFitPoints) {
+      throw PointError(line, "more than " + std::to_string(MaxFitPoints) + " points");
+    }
+    FitPoint point;
+    point.line = line;
+    point.delivery = deliveries && !levels;
+    if (kind >= 0 && levels && deliveries) {
+      if (fields[kind] == "delivery") {
+        point.delivery = true;
+      } else if (fields[kind] != "level") {
+        throw PointError(line, "the kind '" + std::string(fields[kind]) +
+                                   "' is neither level nor delivery");
+      }
+    }
+    const auto reading = [&](int at, const std::string& name) {
+      const double value = Number(fields[at], name, line) * inches;
+      if (value < 0 || value > height) {
+        throw PointError(line, "the " + name + " " + std::string(fields[at]) +
+                                   " is outside the tank, whose height is " +
+                                   MachineNumber(height / inches, GeneralDigits) +
+                                   (metric ? " cm" : " in"));
+      }
+      return value;
+    };
+    const auto amount = [&](int at, const std::string& name) {
+      const double value = Number(fields[at], name, line) * gallons;
+      if (value < 0) {
+        throw PointError(line, "the " + name + " " + std::string(fields[at]) + " is negative");
+      }
+      return value;
+    };
+    if (point.delivery) {
+      point.before = reading(before, beforeName);
+      point.after = reading(after, afterName);
+      point.volume = amount(delivered, deliveredName);
+      if (point.after < point.before) {
+        throw PointError(line, "the stick reads lower after the delivery than before it");
+      }
+    } else {
+      point.depth = reading(depth, depthName);
+      point.volume = amount(volume, volumeName);
+    }
+    points.push_back(point);
+  }
+  if (points.empty()) throw PointError(static_cast<int>(lines.size()), "no points after the header");
+
+  // Level volumes rise with the depth: a row holding less than a shallower one
+  // is a misprint.
+  std::vector<const FitPoint*> level;
+  for (const FitPoint& point : points) {
+    if (!point.delivery) level.push_back(&point);
+  }
+  std::stable_sort(level.begin(), level.end(),
+                   [](const FitPoint* a, const FitPoint* b) { return a->depth < b->depth; });
+  for (std::size_t i = 1; i < level.size(); ++i) {
+    if (level[i]->volume < level[i - 1]->volume) {
+      const FitPoint& low = *level[i];
+      const FitPoint& high = *level[i - 1];
+      throw PointError(low.line, "the volume falls as the depth rises: line " +
+                                     std::to_string(high.line) + " holds more at a lesser depth");
+    }
+  }
+  return points;
+}
+
+std::vector<FitDimension> DefaultFitDimensions(TankShape shape) {
+  switch (shape) {
+    case RoundTank: return {FitHeight, FitLength};
+    case UprightTank:
+    case BoxTank: return {FitWidth};
+    default: return {FitHeight, FitWidth, FitLength};
+  }
+}
+
+std::vector<FitDimension> ParseFitDimensions(std::string_view letters, TankShape shape) {
+  std::vector<FitDimension> dimensions;
+  for (const char letter : letters) {
+    if (letter == ',' || letter == ' ') continue;
+    const std::string quoted = std::string("'") + letter + "'";
+    FitDimension dimension;
+    switch (letter) {
+      case 'H': case 'h': dimension = FitHeight; break;
+      case 'W': case 'w': dimension = FitWidth; break;
+      case 'L': case 'l': dimension = FitLength; break;
+      default:
+        throw Error("--vary " + quoted + " names no dimension: give H, W or L, such as H,L");
+    }
+    const DimensionField& field = ShapeByCode(shape).fields[dimension];
+    if (field.label == nullptr) {
+      throw Error("--vary " + quoted + ": the " + ShapeByCode(shape).word + " tank's " +
+                  (dimension == FitWidth ? "width" : "length") + " is its " +
+                  (field.copyOf == FitHeight ? "height" : "width") + ": vary " +
+                  (field.copyOf == FitHeight ? "H" : "W"));
+    }
+    if (std::find(dimensions.begin(), dimensions.end(), dimension) == dimensions.end()) {
+      dimensions.push_back(dimension);
+    }
+  }
+  if (dimensions.empty()) throw Error("--vary names no dimension: give H, W or L, such as H,L");
+  return dimensions;
+}
+
+namespace {
+
+// -- the model ------------------------------------------------------------------
+
+struct Range {
+  double lo;
+  double hi;
+};
+
+double Bounded(const Range& range, double u) {
+  return range.lo + (range.hi - range.lo) * (1 + std::sin(u)) / 2;
+}
+
+// The free parameter of a start value, kept off the ends of the range where
+// the sine's slope vanishes and the solver could not move it.
+double FreeOf(const Range& range, double value) {
+  const double margin = (range.hi - range.lo) * 0.01;
+  const double inside = std::clamp(value, range.lo + margin, range.hi - margin);
+  return std::asin(std::clamp(2 * (inside - range.lo) / (range.hi - range.lo) - 1, -1.0, 1.0));
+}
+
+// The problem: which physical values the parameters are, and the points.
+struct Problem {
+  TankValues start;
+  std::vector<FitPoint> points;
+  std::vector<FitDimension> vary;  // the pitch last, when fitted
+  double deepest = 0;
+  std::optional<Error> failure;    // an Error met inside GSL's callback
+};
+
+// The values of the dimensions in `vary` order: each within its range, the
+// ranges that depend on another dimension taken from that one's value.
+TankValues TankAt(const Problem& problem, const double* value) {
+  TankValues tank = problem.start;
+  double* field[] = {&tank.height, &tank.width, &tank.length};
+  for (std::size_t i = 0; i < problem.vary.size(); ++i) {
+    if (problem.vary[i] == FitPitch) {
+      tank.options.pitch = value[i];
+    } else {
+      *field[problem.vary[i]] = value[i];
+    }
+  }
+  const ShapeType& shape = ShapeByCode(tank.shape);
+  for (int f = 0; f < 3; ++f) {
+    if (shape.fields[f].label == nullptr) *field[f] = *field[shape.fields[f].copyOf];
+  }
+  return tank;
+}
+
+Range RangeOf(const Problem& problem, FitDimension dimension, const TankValues& so_far) {
+  const TankValues& s = problem.start;
+  switch (dimension) {
+    case FitPitch: return {0, MaxPitchInchesPerFoot};
+    case FitHeight: {
+      Range r{std::max(s.height / 2, problem.deepest), 2 * s.height};
+      if (s.shape == FlatOval && s.height <= s.width) r.hi = std::min(r.hi, so_far.width);
+      return r;
+    }
+    case FitWidth: {
+      Range r{s.width / 2, 2 * s.width};
+      if (s.shape == VerticalOval && s.width <= s.height) r.hi = std::min(r.hi, so_far.height);
+      if (s.shape == FlatOval && s.height <= s.width) r.lo = std::max(r.lo, problem.deepest);
+      return r;
+    }
+    case FitLength: return {std::max(s.length / 2, s.options.stick.value_or(0)), 2 * s.length};
+  }
+  return {0, 0};
+}
+
+// The order in which the bounded values are worked out: a flat oval's width
+// before its height, any other tank's height before its width.
+std::vector<std::size_t> Order(const Problem& problem) {
+  std::vector<std::size_t> order(problem.vary.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const bool flat = problem.start.shape == FlatOval;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto rank = [&](FitDimension d) {
+      if (d == FitHeight) return flat ? 1 : 0;
+      if (d == FitWidth) return flat ? 0 : 1;
+      return 2;
+    };
+    return rank(problem.vary[a]) < rank(problem.vary[b]);
+  });
+  return order;
+}
+
+// The physical values of free parameters u.
+std::vector<double> ValuesOf(const Problem& problem, const double* u) {
+  std::vector<double> value(problem.vary.size());
+  TankValues so_far = problem.start;
+  for (const std::size_t i : Order(problem)) {
+    value[i] = Bounded(RangeOf(problem, problem.vary[i], so_far), u[i]);
+    if (problem.vary[i] == FitHeight) so_far.height = value[i];
+    if (problem.vary[i] == FitWidth) so_far.width = value[i];
+  }
+  return value;
+}
+
+std::vector<double> FreeOfStart(const Problem& problem) {
+  std::vector<double> u(problem.vary.size());
+  const TankValues& s = problem.start;
+  TankValues so_far = s;
+  for (const std::size_t i : Order(problem)) {
+    const FitDimension d = problem.vary[i];
+    const double value = d == FitPitch    ? s.options.pitch.value_or(0)
+                         : d == FitHeight ? s.height
+                         : d == FitWidth  ? s.width
+                                          : s.length;
+    u[i] = FreeOf(RangeOf(problem, d, so_far), value);
+    if (d == FitHeight) so_far.height = Bounded(RangeOf(problem, d, so_far), u[i]);
+    if (d == FitWidth) so_far.width = Bounded(RangeOf(problem, d, so_far), u[i]);
+  }
+  return u;
+}
+
+double ModelOf(const TankValues& tank, const FitPoint& point) {
+  if (point.delivery) return GallonsAtReading(tank, point.after) - GallonsAtReading(tank, point.before);
+  return GallonsAtReading(tank, point.depth);
+}
+
+// The residuals of a tank at physical values.
+void Residuals(const Problem& problem, const double* value, double* residual) {
+  const TankValues tank = TankAt(problem, value);
+  CheckTank(tank);
+  for (std::size_t i = 0; i < problem.points.size(); ++i) {
+    residual[i] = ModelOf(tank, problem.points[i]) - problem.points[i].volume;
+  }
+}
+
+int GslResiduals(const gsl_vector* u, void* data, gsl_vector* f) {
+  auto& problem = *static_cast<Problem*>(data);
+  try {
+    std::vector<double> free(u->size);
+    for (std::size_t i = 0; i < free.size(); ++i) free[i] = gsl_vector_get(u, i);
+    const std::vector<double> value = ValuesOf(problem, free.data());
+    // The finite-difference Jacobian hands a column of its matrix: a stride.
+    std::vector<double> residual(problem.points.size());
+    Residuals(problem, value.data(), residual.data());
+    for (std::size_t i = 0; i < residual.size(); ++i) gsl_vector_set(f, i, residual[i]);
+  } catch (const Error& error) {
+    problem.failure = error;
+    return GSL_EBADFUNC;
+  }
+  return GSL_SUCCESS;
+}
+
+const char* DimensionName(FitDimension d) {
+  switch (d) {
+    case FitHeight: return "height";
+    case FitWidth: return "width";
+    case FitLength: return "length";
+    case FitPitch: return "pitch";
+  }
+  return "";
+}
+
+// The smallest singular value of the Jacobian in the physical values, each
+// column scaled by its value (a relative change), over the largest: near 0
+// when the points cannot tell some combination of the dimensions apart.
+// Central differences; a column of a dimension at 0 (a level pitch) is taken
+// per inch a foot.
+double RelativeCondition(const Problem& problem, const std::vector<double>& value,
+                         std::string& weakest) {
+  const std::size_t n = problem.points.size(), p = value.size();
+  gsl_matrix* jacobian = gsl_matrix_alloc(n, p);
+  gsl_matrix* v = gsl_matrix_alloc(p, p);
+  gsl_vector* s = gsl_vector_alloc(p);
+  gsl_vector* work = gsl_vector_alloc(p);
+  std::vector<double> up(n), down(n);
+  for (std::size_t j = 0; j < p; ++j) {
+    const double scale = value[j] != 0 ? std::abs(value[j]) : 1;
+    const double h = 1e-5 * scale;
+    std::vector<double> at = value;
+    at[j] = value[j] + h;
+    Residuals(problem, at.data(), up.data());
+    at[j] = std::max(0.0, value[j] - h);
+    const double step = value[j] + h - at[j];
+    Residuals(problem, at.data(), down.data());
+    for (std::size_t i = 0; i < n; ++i) gsl_matrix_set(jacobian, i, j, (up[i] - down[i]) / step * scale);
+  }
+  // The column with the least effect names the dimension in the message.
+  double least = std::numeric_limits<double>::infinity();
+  for (std::size_t j = 0; j < p; ++j) {
+    gsl_vector_view column = gsl_matrix_column(jacobian, j);
+    const double norm = gsl_blas_dnrm2(&column.vector);
+    if (norm < least) least = norm, weakest = DimensionName(problem.vary[j]);
+  }
+  gsl_linalg_SV_decomp(jacobian, v, s, work);
+  const double ratio = gsl_vector_get(s, 0) > 0 ? gsl_vector_get(s, p - 1) / gsl_vector_get(s, 0) : 0;
+  gsl_vector_free(work);
+  gsl_vector_free(s);
+  gsl_matrix_free(v);
+  gsl_matrix_free(jacobian);
+  return ratio;
+}
+
+// Gallons a stick read 1/16 in off makes at a point.
+double StickSpread(const TankValues& tank, const FitPoint& point) {
+  const auto spread = [&](double d) {
+    const double lo = std::max(0.0, d - MinGaugeStepInches / 2);
+    const double hi = std::min(tank.height, d + MinGaugeStepInches / 2);
+    return (GallonsAtReading(tank, hi) - GallonsAtReading(tank, lo)) * MinGaugeStepInches / (hi - lo);
+  };
+  if (!point.delivery) return spread(point.depth);
+  return std::hypot(spread(point.before), spread(point.after));
+}
+
+std::string Dimension(double value) {
+  return MachineNumber(std::round(value * 100) / 100, GeneralDigits);
+}
+
+// The description of the fitted tank: its dimensions to 0.01 in and the
+// parenthesised text as it was, but for a fitted pitch.
+std::string FittedDescription(const TankValues& tank, bool pitch) {
+  std::string paren = tank.paren;
+  if (pitch) {
+    const std::string option =
+        "pitch " + MachineNumber(std::round(*tank.options.pitch * 1000) / 1000, GeneralDigits) +
+        " in/ft";
+    const std::string_view written = WrittenOption(paren, "pitch");
+    if (written.empty()) {
+      paren += ", " + option;
+    } else {
+      const std::size_t at = static_cast<std::size_t>(written.data() - tank.paren.data());
+      paren.replace(at, written.size(), option);
+    }
+  }
+  return Dimension(tank.height) + "x" + Dimension(tank.width) + "x" + Dimension(tank.length) +
+         " (" + paren + ")";
+}
+
+}  // namespace
+
+TankFit FitTank(const TankValues& start, std::string_view description,
+                const std::vector<FitPoint>& points, const std::vector<FitDimension>& vary,
+                bool pitch) {
+  Problem problem{start, points, vary, 0, std::nullopt};
+  if (pitch) {
+    if (!start.options.stick) {
+      throw Error("\"" + std::string(description) +
+                  "\": fitting the pitch needs the stick's place: add \", stick X\"");
+    }
+    problem.vary.push_back(FitPitch);
+  }
+  for (const FitPoint& point : points) {
+    problem.deepest = std::max({problem.deepest, point.depth, point.before, point.after});
+  }
+  const std::size_t n = points.size(), p = problem.vary.size();
+  if (n < p) {
+    throw Error(std::to_string(n) + (n == 1 ? " point" : " points") + " cannot fix " +
+                std::to_string(p) + " dimensions: give at least as many points as dimensions");
+  }
+
+  gsl_set_error_handler_off();
+  std::vector<double> u = FreeOfStart(problem);
+  gsl_vector_view x0 = gsl_vector_view_array(u.data(), p);
+  gsl_multifit_nlinear_fdf fdf{};
+  fdf.f = GslResiduals;
+  fdf.n = n;
+  fdf.p = p;
+  fdf.params = &problem;
+  const gsl_multifit_nlinear_parameters parameters = gsl_multifit_nlinear_default_parameters();
+  gsl_multifit_nlinear_workspace* work =
+      gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &parameters, n, p);
+  int info = 0;
+  int status = gsl_multifit_nlinear_init(&x0.vector, &fdf, work);
+  if (status == GSL_SUCCESS) {
+    status = gsl_multifit_nlinear_driver(500, 1e-12, 1e-12, 0, nullptr, nullptr, &info, work);
+  }
+  std::vector<double> solved(p);
+  for (std::size_t i = 0; i < p; ++i) solved[i] = gsl_vector_get(gsl_multifit_nlinear_position(work), i);
+  gsl_multifit_nlinear_free(work);
+  if (problem.failure) throw *problem.failure;
+  // Running out of iterations leaves the best point found; the rank and
+  // residual checks below judge it.
+  if (status != GSL_SUCCESS && status != GSL_EMAXITER && status != GSL_ENOPROG) {
+    throw Error(std::string("the fit failed: ") + gsl_strerror(status));
+  }
+
+  const std::vector<double> value = ValuesOf(problem, solved.data());
+  std::string weakest;
+  if (RelativeCondition(problem, value, weakest) < 1e-7) {
+    throw Error("the points cannot fix the tank's " + weakest +
+                " (the volumes they give do not depend on it, or only together with another "
+                "dimension): give points where it matters, or leave it out of --vary");
+  }
+
+  TankFit fit;
+  fit.tank = TankAt(problem, value.data());
+  fit.description = FittedDescription(fit.tank, pitch);
+  double squares = 0, spreads = 0;
+  for (const FitPoint& point : points) {
+    const double model = ModelOf(fit.tank, point);
+    const double residual = model - point.volume;
+    fit.residuals.push_back({point, model, residual});
+    squares += residual * residual;
+    const double spread = StickSpread(fit.tank, point);
+    spreads += spread * spread;
+    if (std::abs(residual) > fit.largest || fit.largestLine == 0) {
+      fit.largest = std::abs(residual);
+      fit.largestLine = point.line;
+    }
+  }
+  fit.rms = std::sqrt(squares / static_cast<double>(n));
+  fit.stickRms = std::sqrt(spreads / static_cast<double>(n));
+  const std::string figures = "rms " + MachineNumber(fit.rms, 2) + " gal, where a stick read to "
+                              "1/16 in explains about " + MachineNumber(fit.stickRms, 2) + " gal";
+  if (fit.rms > InconsistentReadings * fit.stickRms) {
+    throw Error("the readings disagree with any tank of this shape (" + figures +
+                "): check the file for a misread or mistyped row");
+  }
+  if (fit.rms > fit.stickRms) {
+    fit.warnings.push_back("the readings scatter more than a stick's resolution explains (" +
+                           figures + ")");
+  }
+  return fit;
+}
+
+TankFit FitDescription(const std::string& description, std::string_view csv, bool metric,
+                       std::string_view vary, bool pitch) {
+  const TankValues start = DecodeTank(description);
+  const std::vector<FitDimension> dimensions =
+      vary.empty() ? DefaultFitDimensions(start.shape) : ParseFitDimensions(vary, start.shape);
+  const std::vector<FitPoint> points = ReadFitPoints(csv, metric, start.height);
+  return FitTank(start, description, points, dimensions, pitch);
+}
+
+}  // namespace kelvane

@@ -100,7 +100,8 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
   };
   if (!levels && !deliveries) {
     throw PointError(1, "no '" + depthName + "," + volumeName + "' nor '" + beforeName + "," +
-                            afterName + "," + deliveredName + "' columns");
+                            afterName + "," + deliveredName + "' columns" +
+                            (metric ? " (with --metric the columns name their unit)" : ""));
   }
   if (levels) need(depth, depthName), need(volume, volumeName);
   if (deliveries) need(before, beforeName), need(after, afterName), need(delivered, deliveredName);

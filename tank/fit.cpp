@@ -441,7 +441,7 @@ std::string FittedDescription(const TankValues& tank, bool pitch) {
     if (written.empty()) {
       paren += ", " + option;
     } else {
-      const std::size_t at = static_cast<std::size_t>(written.data() - tank.paren.data());
+      const std::size_t at = static_cast<std::size_t>(written.data() - paren.data());
       paren.replace(at, written.size(), option);
     }
   }

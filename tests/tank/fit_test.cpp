@@ -146,6 +146,41 @@ TEST(FitTank, RecoversTheLengthFromDeliveries) {
   EXPECT_EQ(fit.tank.width, 27);
 }
 
+// --fit-pitch on a pitched tank: the pitch found is written back into its
+// option, the rest of the parenthesised text as it was. The points are the
+// model's own at another pitch (the pitched geometry has its own tests).
+TEST(FitTank, FitsThePitchAndRewritesItsOption) {
+  const TankValues truth = DecodeTank("44x27x60 (275 gal Vertical, pitch 0.5 in/ft, stick 6)");
+  std::vector<FitPoint> points;
+  for (int i = 0; i < 8; ++i) {
+    const double depth = 3 + 5 * i;
+    points.push_back({i + 2, false, depth, 0, 0, GallonsAtReading(truth, depth)});
+  }
+  const char* start = "44x27x60 (275 gal Vertical, pitch 1/4 in/ft, stick 6)";
+  const TankFit fit = FitTank(DecodeTank(start), start, points, {FitLength}, true);
+  EXPECT_NEAR(*fit.tank.options.pitch, 0.5, 1e-4);
+  EXPECT_NEAR(fit.tank.length, 60, 1e-3);
+  EXPECT_EQ(fit.description, "44x27x60 (275 gal Vertical, pitch 0.5 in/ft, stick 6)");
+  // A tank without a stick has no pitch to fit.
+  EXPECT_THROW(FitTank(DecodeTank("44x27x60 (275 gal Vertical)"), "", points, {FitLength}, true),
+               Error);
+}
+
+// The whole fit from texts, as a window would call it.
+TEST(FitDescription, FitsFromTextsOrNamesTheLine) {
+  // A box 41 in wide holds 41 x 72 x depth / 231 gallons.
+  const TankFit fit = FitDescription("30x40x72 (375 gal Box)",
+                                     "depth,volume\n10,127.7922\n20,255.5844\n", false, "W", false);
+  EXPECT_NEAR(fit.tank.width, 41, 1e-4);
+  EXPECT_EQ(fit.description, "30x41x72 (375 gal Box)");
+  try {
+    FitDescription("48x48x72 (550 gal Round)", "depth,volume\n12,200\n24,four\n", false, "", false);
+    ADD_FAILURE();
+  } catch (const PointError& error) {
+    EXPECT_EQ(error.Line(), 3);
+  }
+}
+
 struct RefusedFit {
   const char* name;
   std::vector<double> depths;

@@ -216,6 +216,7 @@ void TForm1::CreateControls() {
           [this] { Deliverycheck1Click(Deliverycheck1); });
   TankSizeGrp->SetPopupMenu(PopupMenu1);
   TankSizeGrp->addAction(Deletethistank1);
+  CreateFitCommand();
   CreateChartOptionsCommand();
 
   resize(layout_.Size(987, 757));

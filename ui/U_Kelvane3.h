@@ -9,6 +9,7 @@
 #include "gfx/image.h"
 #include "tank/chart.h"
 #include "ui/design_layout.h"
+#include "ui/user_dialogs.h"
 
 class QAction;
 class QLabel;
@@ -24,6 +25,7 @@ class PictureBox;
 class RadioGroup;
 class StringGridView;
 class TChartOptionsDlg;
+class TFitChartDlg;
 class TDefineTankDlg;
 class TDeliveryCheckDlg;
 class TGaugeDlg;
@@ -86,12 +88,16 @@ class TForm1 : public QWidget {
   QAction* Printchart1 = nullptr;
   QAction* Gauge1 = nullptr;          // "&Gauge…", Ctrl+G
   QAction* Deliverycheck1 = nullptr;  // "De&livery check…"
+  QAction* Fittoachart1 = nullptr;   // "&Fit to a chart…"
   QAction* Chartoptions1 = nullptr;  // "Chart options…", the menu's last item
 
   TDefineTankDlg* DefineTankDlg = nullptr;
   TPrintpreview* Printpreview = nullptr;
   // Made at their first use, owned by the window; null until then.
   TGaugeDlg* GaugeDlg = nullptr;
+  TFitChartDlg* FitChartDlg = nullptr;  // made on first use
+  // The open dialog "Fit to a chart…" shows; it keeps the last file's folder.
+  FileDialogSettings FitOpenDialog;
   TDeliveryCheckDlg* DeliveryCheckDlg = nullptr;
 
   // Event handlers.
@@ -118,6 +124,10 @@ class TForm1 : public QWidget {
   // In U_Kelvane3_chart_options.cpp: shows the chart options dialog; on OK
   // keeps its choices in the settings and rebuilds the chart with them.
   void Chartoptions1Click(QObject* sender);
+  // In U_Kelvane3_fit_commands.cpp: asks for a file of points, fits the
+  // selected tank to it, shows the fit and on OK adds it to the list; a file
+  // that cannot be read or fitted gives a message naming it and its line.
+  void Fittoachart1Click(QObject* sender);
 
   // The dialog Chartoptions1Click shows, made on first use.
   TChartOptionsDlg& ChartOptionsDlg();
@@ -134,6 +144,7 @@ class TForm1 : public QWidget {
  private:
   void CreateControls();
   void CreateChartOptionsCommand();
+  void CreateFitCommand();
   // Widens the grid view for a chart wider than the designed three columns,
   // so that every column shows beside the scroll bar, moving the controls to
   // its right along and the window's edge with them; back to the designed

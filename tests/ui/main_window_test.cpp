@@ -480,6 +480,7 @@ TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
       {nullptr, ""},  // a separator before the windows that answer questions
       {f.Gauge1, "Gauge\u2026"},
       {f.Deliverycheck1, "Delivery check\u2026"},
+      {f.Fittoachart1, "Fit to a chart\u2026"},
       {nullptr, ""},  // and before the chart's own choices
       {f.Chartoptions1, "Chart options\u2026"},
   };

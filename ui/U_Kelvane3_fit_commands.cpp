@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The tank list's "Fit to a chart…" command: a file of points chosen, the
+// selected tank fitted to it, the fit shown and, on OK, added to the list.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QMenu>
+
+#include "io/input_file.h"
+#include "tank/fit.h"
+#include "text/error.h"
+#include "ui/U_FitChart.h"
+#include "ui/U_Kelvane3.h"
+#include "ui/modal_result.h"
+#include "ui/radio_group.h"
+#include "ui/user_dialogs.h"
+
+namespace kelvane {
+
+namespace {
+
+// A file of points larger than this is refused before it is read: a chart of
+// every sixteenth of an inch of the deepest tank is far below it.
+constexpr std::size_t MaxFitFileBytes = 16u * 1024 * 1024;
+
+}  // namespace
+
+void TForm1::CreateFitCommand() {
+  Fittoachart1 = PopupMenu1->addAction("&Fit to a chart\u2026");
+  connect(Fittoachart1, &QAction::triggered, this, [this] { Fittoachart1Click(Fittoachart1); });
+  FitOpenDialog.Title = "Fit the tank to a chart";
+  FitOpenDialog.Filter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+  FitOpenDialog.DefaultExt = "csv";
+}
+
+void TForm1::Fittoachart1Click(QObject*) {
+  const int selected = TankSizeGrp->ItemIndex();
+  if (selected < 0) {
+    Dialogs().ShowMessage("Select the tank to fit in the list first.");
+    return;
+  }
+  const std::string description = TankSizeGrp->ItemText(selected);
+  if (!Dialogs().ExecuteOpenDialog(FitOpenDialog)) return;
+  const std::string file = FitOpenDialog.FileName;
+  TankFit fit;
+  try {
+    const std::vector<std::uint8_t> bytes = ReadInputFile(file, MaxFitFileBytes);
+    fit = FitDescription(description, std::string(bytes.begin(), bytes.end()), false, "", false);
+  } catch (const Error& error) {
+    // Nothing in the list changes. A file that cannot be opened is named by
+    // its own message; one that does not read or fit is named here.
+    const std::string what = error.what();
+    Dialogs().ShowMessage(what.find(file) != std::string::npos ? what : file + ": " + what);
+    return;
+  }
+  if (FitChartDlg == nullptr) FitChartDlg = new TFitChartDlg(this, layout_.Scale());
+  FitChartDlg->ShowFit(file, description, fit);
+  if (FitChartDlg->ShowModal() != ModalOk) return;
+  TankSizeGrp->AddItem(QString::fromStdString(fit.description));
+}
+
+}  // namespace kelvane

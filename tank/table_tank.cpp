@@ -109,7 +109,7 @@ TableTank TableTank::FromCsv(std::string_view text, const std::string& name, boo
 
   std::string_view line;
   if (!reader.Next(line)) {
-    reader.Fail("the table is empty: it needs the header " + header + " and at least 2 rows");
+    reader.Fail(1, "the table is empty: it needs the header " + header + " and at least 2 rows");
   }
   if (line != header) {
     std::string what = "the header must be " + header + units;

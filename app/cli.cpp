@@ -475,7 +475,7 @@ const char* const TableHelp =
     "(depth_cm,volume_l with --metric), a row from depth 0 up";
 
 void AddTable(CLI::App& command, std::string& table) {
-  command.add_option("--table", table, TableHelp)->check(NonEmpty);
+  command.add_option("--table", table, TableHelp)->type_name("FILE")->check(NonEmpty);
 }
 
 }  // namespace

@@ -165,6 +165,10 @@ TEST(CliTable, RefusesWhatLiesOutsideTheTable) {
       {"a table deeper than the description",
        {"chart", "36x26.5x65 (275 gal Vertical)", "--table", table}, 1,
        "kelvane3-cli: " + table + ": the table runs to 40 in, deeper than the tank's height of 36 in\n"},
+      {"a volume below what the table holds at 0",
+       {"depth", Oval, "3", "--table", Written("oil.csv", "depth,volume\n0,5\n10,50\n40,275\n")}, 2,
+       "kelvane3-cli: volume 3 gal is out of range: the stick reads from 5.00 gal (at 0 in) to "
+       "275.00 gal (at 40 in)\n"},
       {"an empty name", {"chart", Oval, "--table", ""}, 2, ""},
   };
   for (const auto& c : cases) {

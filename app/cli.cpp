@@ -55,6 +55,7 @@ struct ChartOptions {
   bool nominal = false;              // depth: the volumes are nominal
   std::vector<std::string> amounts;  // volume: depths; depth: volumes; delivery: the three
   std::string fillLimit;             // order: "90%", or a volume
+  std::string table;                 // --table: the tank's chart as a CSV file
 };
 
 // A number as a person writes it on a command line: with a point (or the
@@ -204,7 +205,7 @@ int RunChart(const ChartOptions& o, std::ostream& out) {
     // The whole-inch chart, as the main window's grid shows it.
     const bool actual = o.columns != "nominal";
     const bool nominal = o.columns != "actual";
-    const TankChart chart = InchChart(tank.values, tank.nominal);
+    const TankChart chart = InchChart(ModelFor(tank, o.table, o.metric), tank.nominal);
     if (o.csv) {
       WriteCsv(InchTable(chart, actual, nominal), out);
     } else if (o.json) {
@@ -218,15 +219,15 @@ int RunChart(const ChartOptions& o, std::ostream& out) {
   const double step = o.step.empty() ? 1.0
                                      : Amount(o.step, "--step", MinGaugeStepInches * perInch,
                                               MaxGaugeStepInches * perInch, o.metric ? "cm" : "in");
-  const std::vector<GaugeRow> rows = SteppedChart(tank.values, tank.nominal, step, o.metric);
+  const TankModel model = ModelFor(tank, o.table, o.metric);
+  const std::vector<GaugeRow> rows = SteppedChart(model, tank.nominal, step, o.metric);
   const MachineTable table = GaugeTable(o, rows);
   if (o.csv) {
     WriteCsv(table, out);
   } else if (o.json) {
     WriteJson(table, out);
   } else {
-    const TankValues& v = tank.values;
-    WriteGaugeChart(o, ChartLabel(v.paren, v.height, v.width, v.length), table, out);
+    WriteGaugeChart(o, model.label, table, out);
   }
   return 0;
 }
@@ -263,10 +264,11 @@ int RunVolume(const ChartOptions& o, std::ostream& out) {
   MachineTable table{{o.metric ? "depth_cm" : "depth_in", "actual" + unit, "nominal" + unit},
                      {},
                      {GeneralDigits, 2, 2}};
-  const double height = tank.values.height * (o.metric ? CentimetresPerInch : 1);
+  const TankModel model = ModelFor(tank, o.table, o.metric);
+  const double height = model.height * (o.metric ? CentimetresPerInch : 1);
   for (const std::string& text : o.amounts) {
     const double depth = Amount(text, "depth", 0, height, o.metric ? "cm" : "in");
-    const GaugeRow row = RowAtDepth(tank.values, tank.nominal, depth, o.metric);
+    const GaugeRow row = RowAtDepth(model, tank.nominal, depth, o.metric);
     table.rows.push_back({depth, row.actual, row.nominal});
   }
   WriteAnswers(o, table, out);
@@ -282,7 +284,8 @@ int RunDepth(const ChartOptions& o, std::ostream& out) {
   // may hold oil at a reading of 0 and air at a reading of its height. Its
   // range is named by the hundredths within it; a level tank's, as ever, by
   // its full volume to the nearest hundredth.
-  const VolumeRange range = ReadableVolumes(tank.values, tank.nominal, o.nominal, o.metric);
+  const TankModel model = ModelFor(tank, o.table, o.metric);
+  const VolumeRange range = ReadableVolumes(model, tank.nominal, o.nominal, o.metric);
   const bool level = range.low == 0 && range.high == range.full;
   const double low = level ? 0 : std::ceil(range.low * 100) / 100;
   const double high = level ? std::round(range.high * 100) / 100
@@ -290,7 +293,7 @@ int RunDepth(const ChartOptions& o, std::ostream& out) {
   for (const std::string& text : o.amounts) {
     const double volume = Amount(text, "volume", low, high, o.metric ? "L" : "gal");
     table.rows.push_back(
-        {volume, DepthForVolume(tank.values, tank.nominal, volume, o.nominal, o.metric)});
+        {volume, DepthForVolume(model, tank.nominal, volume, o.nominal, o.metric)});
   }
   WriteAnswers(o, table, out);
   return 0;
@@ -321,9 +324,10 @@ void WriteAnswersAndWords(const ChartOptions& o, const MachineTable& table,
 int RunOrder(const ChartOptions& o, std::ostream& out) {
   const CheckedTank tank = CheckDescription(o.description);
   const std::string unit = o.metric ? "_l" : "_gal";
-  const double height = tank.values.height * (o.metric ? CentimetresPerInch : 1);
+  const TankModel model = ModelFor(tank, o.table, o.metric);
+  const double height = model.height * (o.metric ? CentimetresPerInch : 1);
   const double stick = Amount(o.amounts.front(), "stick", 0, height, o.metric ? "cm" : "in");
-  const OrderAnswer answer = OrderAt(tank.values, tank.nominal, stick,
+  const OrderAnswer answer = OrderAt(model, tank.nominal, stick,
                                      FillLimitOf(o.fillLimit, o.metric), o.metric);
   const MachineTable table{
       {o.metric ? "stick_cm" : "stick_in", "volume" + unit, "fill_limit" + unit, "order" + unit},
@@ -337,14 +341,15 @@ int RunDelivery(const ChartOptions& o, std::ostream& out) {
   const CheckedTank tank = CheckDescription(o.description);
   const std::string unit = o.metric ? "_l" : "_gal";
   const char* length = o.metric ? "cm" : "in";
-  const double height = tank.values.height * (o.metric ? CentimetresPerInch : 1);
+  const TankModel model = ModelFor(tank, o.table, o.metric);
+  const double height = model.height * (o.metric ? CentimetresPerInch : 1);
   const double before = Amount(o.amounts[0], "stick before", 0, height, length);
   const double after = Amount(o.amounts[1], "stick after", 0, height, length);
-  const double full = FullGallons(tank.values) * (o.metric ? LitresPerGallon : 1);
+  const double full = model.fullGallons() * (o.metric ? LitresPerGallon : 1);
   const double ticket = Amount(o.amounts[2], "ticket", 0, std::round(full * 100) / 100,
                                o.metric ? "L" : "gal");
   const DeliveryAnswer answer =
-      CheckDelivery(tank.values, tank.nominal, before, after, ticket, o.metric);
+      CheckDelivery(model, tank.nominal, before, after, ticket, o.metric);
   const MachineTable table{{o.metric ? "before_cm" : "before_in", o.metric ? "after_cm" : "after_in",
                             "ticket" + unit, "chart" + unit, "difference" + unit,
                             "difference_percent", "stick_error" + unit, "agrees"},
@@ -466,6 +471,14 @@ void AddMachineOutput(CLI::App& command, ChartOptions& o) {
   csv->excludes(json);
 }
 
+const char* const TableHelp =
+    "the tank's chart as CSV (- for standard input): header depth,volume "
+    "(depth_cm,volume_l with --metric), a row from depth 0 up";
+
+void AddTable(CLI::App& command, std::string& table) {
+  command.add_option("--table", table, TableHelp)->type_name("FILE")->check(NonEmpty);
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -488,6 +501,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   chartCmd->add_flag("--metric", chart.metric, "depth in centimetres, volumes in litres");
   chartCmd->add_flag("--percent", chart.percent, "add the percent full of the actual volume");
   chartCmd->add_flag("--ullage", chart.ullage, "add the room left to fill, actual and nominal");
+  AddTable(*chartCmd, chart.table);
 
   auto* volumeCmd = app.add_subcommand("volume", "actual and nominal volume at given depths");
   volumeCmd->add_option("DESCRIPTION", volume.description, "the tank")->required();
@@ -495,6 +509,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->required();
   volumeCmd->add_flag("--metric", volume.metric, "depths in centimetres, volumes in litres");
   AddMachineOutput(*volumeCmd, volume);
+  AddTable(*volumeCmd, volume.table);
 
   auto* depthCmd = app.add_subcommand("depth", "the depth at which the tank holds a volume");
   depthCmd->add_option("DESCRIPTION", depth.description, "the tank")->required();
@@ -503,6 +518,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   depthCmd->add_flag("--nominal", depth.nominal, "the volumes are nominal, not actual");
   depthCmd->add_flag("--metric", depth.metric, "volumes in litres, depths in centimetres");
   AddMachineOutput(*depthCmd, depth);
+  AddTable(*depthCmd, depth.table);
 
   auto* orderCmd = app.add_subcommand("order", "what can be ordered with the stick reading given");
   orderCmd->add_option("DESCRIPTION", order.description, "the tank")->required();
@@ -513,6 +529,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                        "fill up to L: a percent of the actual full volume (90%) or a volume");
   orderCmd->add_flag("--metric", order.metric, "readings in centimetres, volumes in litres");
   AddMachineOutput(*orderCmd, order);
+  AddTable(*orderCmd, order.table);
 
   auto* deliveryCmd = app.add_subcommand(
       "delivery", "a delivery's ticket against the chart: the sticks before and after");
@@ -524,6 +541,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->expected(3);
   deliveryCmd->add_flag("--metric", delivery.metric, "readings in centimetres, volumes in litres");
   AddMachineOutput(*deliveryCmd, delivery);
+  AddTable(*deliveryCmd, delivery.table);
 
   auto* renderCmd = app.add_subcommand(
       "render", "draw a metafile (.emf, .wmf) or a page of a page file (.stm) as PNG");
@@ -544,6 +562,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddColumns(*pagesCmd, pages.columns);
   pagesCmd->add_option("--printer", pages.printer, "the CUPS queue to lay the pages out for")
       ->check(NonEmpty);
+  AddTable(*pagesCmd, pages.table);
 
   auto* printCmd = app.add_subcommand("print", "print a page file: every page, or pages F to T");
   printCmd->add_option("FILE", print.file, "the page file")->required();

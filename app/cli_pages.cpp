@@ -115,7 +115,7 @@ std::vector<std::uint8_t> ReadPageFileBytes(const std::string& file) {
 
 int RunPages(const PageOptions& options, std::ostream& out) {
   const CheckedTank tank = CheckDescription(options.description);
-  const ChartModel chart = ChartView(InchChart(tank.values, tank.nominal),
+  const ChartModel chart = ChartView(InchChart(ModelFor(tank, options.table, false), tank.nominal),
                                      ShowsActual(options.columns), ShowsNominal(options.columns));
 
   ChoosePrinter(options);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tank/description.h"
+#include "tank/gauge.h"
 #include "text/error.h"
 
 namespace kelvane {
@@ -32,6 +33,11 @@ struct CheckedTank {
 // for Width"). Conversion errors propagate as the chart's own.
 CheckedTank CheckDescription(const std::string& description);
 
+// The tank a chart command works on: the one described, or with a table
+// (--table FILE, "-" for standard input) the table's chart, labelled and
+// scaled by the description (app/cli_table.cpp).
+TankModel ModelFor(const CheckedTank& tank, const std::string& table, bool metric);
+
 // How printing shows its progress on standard error: not at all (only the
 // result), a line a page (--verbose, as a log keeps it), or one line written
 // over in place (on a terminal).
@@ -41,6 +47,7 @@ enum class Progress { Quiet, Lines, InPlace };
 struct PageOptions {
   std::string file;         // the page file read (print, render, info) or written (pages)
   std::string description;  // the tank (pages)
+  std::string table;        // --table: the tank's chart as a CSV file (pages)
   std::string printer;      // --printer: a CUPS queue
   std::string pdf;          // --pdf: a PDF file to print to, "-" standard output
   std::string columns = "both";

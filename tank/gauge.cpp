@@ -53,8 +53,8 @@ std::string Volume(double value) { return ToChars(value, std::chars_format::fixe
 
 // A depth in the output unit as inches, kept within the tank where the
 // conversion back from centimetres lands a rounding step above its height.
-double InchesOf(double depth, const TankValues& tank, const Unit& unit) {
-  return std::min(depth / unit.perInch, tank.height);
+double InchesOf(double depth, const TankModel& model, const Unit& unit) {
+  return std::min(depth / unit.perInch, model.height);
 }
 
 // Everything a row needs that does not depend on its depth.
@@ -63,23 +63,24 @@ struct Figures {
   double fullGallons;
 };
 
-Figures FiguresOf(const TankValues& tank, int nominalCapacity) {
-  return {NominalScale(tank, nominalCapacity), FullGallons(tank)};
+Figures FiguresOf(const TankModel& model, int nominalCapacity) {
+  const double scale = NominalScale(model, nominalCapacity);
+  return {scale, model.fullGallons()};
 }
 
 // A pitch of 0 is a level tank.
 bool Pitched(const TankValues& tank) { return tank.options.pitch && *tank.options.pitch > 0; }
 
 // ReadableVolumes with the figures already worked out.
-VolumeRange ReadableVolumesOf(const TankValues& tank, const Figures& figures, const Unit& unit,
+VolumeRange ReadableVolumesOf(const TankModel& model, const Figures& figures, const Unit& unit,
                               bool nominal) {
   // Multiplied in the order RowOf uses, so that the full row's own figure passes.
   const auto inUnit = [&](double gallons) {
     return (nominal ? gallons * figures.scale : gallons) * unit.perGallon;
   };
   const double full = inUnit(figures.fullGallons);
-  if (!Pitched(tank)) return {0, full, full};
-  return {inUnit(GallonsAtReading(tank, 0)), inUnit(GallonsAtReading(tank, tank.height)), full};
+  if (model.level) return {0, full, full};
+  return {inUnit(model.gallons(0)), inUnit(model.gallons(model.height)), full};
 }
 
 // The row is computed in gallons and converted field by field, so that a metric
@@ -139,9 +140,13 @@ LyingBody BodyOf(const TankValues& tank) {
 double FullGallons(const TankValues& tank) { return ShapeByCode(tank.shape).fullGallons(tank); }
 
 double NominalScale(const TankValues& tank, int nominalCapacity) {
+  return NominalScale(ModelOf(tank), nominalCapacity);
+}
+
+double NominalScale(const TankModel& model, int nominalCapacity) {
   // std::trunc keeps the whole-inch depth a double, which is what the chart's
   // int depth becomes inside GallonsAtDepth, without an int's range limit.
-  const double full = GallonsAtReading(tank, std::trunc(tank.height));
+  const double full = model.gallons(std::trunc(model.height));
   if (full == 0) {
     if (nominalCapacity == 0) throw InvalidOpError();
     throw ZeroDivideError();
@@ -164,24 +169,41 @@ std::function<double(double)> VolumeOf(const TankValues& tank) {
 }
 
 // Rows k × step for k from 1 to count, in the unit.
-std::vector<GaugeRow> RowsOf(const TankValues& tank, int nominalCapacity, const Unit& unit,
+std::vector<GaugeRow> RowsOf(const TankModel& model, int nominalCapacity, const Unit& unit,
                              double step, std::int64_t count) {
-  const Figures figures = FiguresOf(tank, nominalCapacity);
-  const double height = tank.height * unit.perInch;
-  const std::function<double(double)> volume = VolumeOf(tank);
+  const Figures figures = FiguresOf(model, nominalCapacity);
+  const double height = model.height * unit.perInch;
+  const std::function<double(double)> volume =
+      model.chartGallons ? model.chartGallons() : model.gallons;
   std::vector<GaugeRow> rows;
   rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
   for (std::int64_t k = 1; k <= count; ++k) {
     // The last row of a height reached within the tolerance stands at the height.
     const double depth = std::min(static_cast<double>(k) * step, height);
-    rows.push_back(RowOf(figures, unit, depth, volume(InchesOf(depth, tank, unit))));
+    rows.push_back(RowOf(figures, unit, depth, volume(InchesOf(depth, model, unit))));
   }
   return rows;
 }
 
 }  // namespace
 
+TankModel ModelOf(const TankValues& tank) {
+  TankModel model;
+  model.label = ChartLabel(tank.paren, tank.height, tank.width, tank.length);
+  model.height = tank.height;
+  model.fullGallons = [tank] { return FullGallons(tank); };
+  model.gallons = [tank](double reading) { return GallonsAtReading(tank, reading); };
+  model.chartGallons = [tank] { return VolumeOf(tank); };
+  model.level = !Pitched(tank);
+  return model;
+}
+
 std::vector<GaugeRow> SteppedChart(const TankValues& tank, int nominalCapacity, double step,
+                                   bool metric) {
+  return SteppedChart(ModelOf(tank), nominalCapacity, step, metric);
+}
+
+std::vector<GaugeRow> SteppedChart(const TankModel& model, int nominalCapacity, double step,
                                    bool metric) {
   const Unit unit = UnitOf(metric);
   const double minStep = MinGaugeStepInches * unit.perInch;
@@ -191,38 +213,54 @@ std::vector<GaugeRow> SteppedChart(const TankValues& tank, int nominalCapacity, 
                      " is out of range: it must be from " + Limit(minStep) + " to " +
                      Limit(maxStep) + " " + unit.lengthSymbol);
   }
-  CheckChartableHeight(tank.height);
-  const double steps = std::floor(tank.height * unit.perInch / step + StepTolerance);
-  return RowsOf(tank, nominalCapacity, unit, step, steps > 0 ? static_cast<std::int64_t>(steps) : 0);
+  CheckChartableHeight(model.height);
+  const double steps = std::floor(model.height * unit.perInch / step + StepTolerance);
+  return RowsOf(model, nominalCapacity, unit, step, steps > 0 ? static_cast<std::int64_t>(steps) : 0);
 }
 
 TankChart MakeChart(const TankValues& tank, int nominalCapacity, double step, bool metric) {
-  return {ChartLabel(tank.paren, tank.height, tank.width, tank.length), metric,
-          SteppedChart(tank, nominalCapacity, step, metric)};
+  return MakeChart(ModelOf(tank), nominalCapacity, step, metric);
+}
+
+TankChart MakeChart(const TankModel& model, int nominalCapacity, double step, bool metric) {
+  return {model.label, metric, SteppedChart(model, nominalCapacity, step, metric)};
 }
 
 TankChart InchChart(const TankValues& tank, int nominalCapacity) {
-  CheckChartableHeight(tank.height);
+  return InchChart(ModelOf(tank), nominalCapacity);
+}
+
+TankChart InchChart(const TankModel& model, int nominalCapacity) {
+  CheckChartableHeight(model.height);
   // A row for every whole inch up to the whole part of the height, however
   // close the height comes to the next inch.
-  const double rows = std::trunc(tank.height);
-  return {ChartLabel(tank.paren, tank.height, tank.width, tank.length), false,
-          RowsOf(tank, nominalCapacity, UnitOf(false), 1, rows > 0 ? static_cast<std::int64_t>(rows) : 0)};
+  const double rows = std::trunc(model.height);
+  return {model.label, false,
+          RowsOf(model, nominalCapacity, UnitOf(false), 1, rows > 0 ? static_cast<std::int64_t>(rows) : 0)};
 }
 
 GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, bool metric) {
+  return RowAtDepth(ModelOf(tank), nominalCapacity, depth, metric);
+}
+
+GaugeRow RowAtDepth(const TankModel& model, int nominalCapacity, double depth, bool metric) {
   const Unit unit = UnitOf(metric);
-  const double height = tank.height * unit.perInch;
+  const double height = model.height * unit.perInch;
   if (!(depth >= 0 && depth <= height)) ThrowDepthRange(depth, height, unit.lengthSymbol);
-  return RowOf(FiguresOf(tank, nominalCapacity), unit, depth,
-               GallonsAtDepthInches(tank, InchesOf(depth, tank, unit)));
+  return RowOf(FiguresOf(model, nominalCapacity), unit, depth,
+               model.gallons(InchesOf(depth, model, unit)));
 }
 
 double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume, bool nominal,
                       bool metric) {
+  return DepthForVolume(ModelOf(tank), nominalCapacity, volume, nominal, metric);
+}
+
+double DepthForVolume(const TankModel& model, int nominalCapacity, double volume, bool nominal,
+                      bool metric) {
   const Unit unit = UnitOf(metric);
-  const Figures figures = FiguresOf(tank, nominalCapacity);
-  const VolumeRange range = ReadableVolumesOf(tank, figures, unit, nominal);
+  const Figures figures = FiguresOf(model, nominalCapacity);
+  const VolumeRange range = ReadableVolumesOf(model, figures, unit, nominal);
   if (!(volume >= range.low && volume <= range.high)) {
     const std::string what = std::string(nominal ? "nominal volume " : "volume ") + Limit(volume) +
                              " " + unit.volumeSymbol + " is out of range: ";
@@ -235,21 +273,21 @@ double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume
     const double high = std::floor(range.high * 100) / 100;
     throw RangeError(what + "the stick reads from " + Volume(low) + symbol + " (at 0 " +
                      unit.lengthSymbol + ") to " + Volume(high) + symbol + " (at " +
-                     Limit(tank.height * unit.perInch) + " " + unit.lengthSymbol + ")");
+                     Limit(model.height * unit.perInch) + " " + unit.lengthSymbol + ")");
   }
   if (volume == range.low) return 0;
-  if (volume == range.high) return tank.height * unit.perInch;
+  if (volume == range.high) return model.height * unit.perInch;
 
   double target = volume / unit.perGallon;
   if (nominal) target /= figures.scale;
   // Invariant: the tank holds less than the target at lo and at least the
   // target at hi.
   double lo = 0;
-  double hi = tank.height;
+  double hi = model.height;
   while (hi - lo > DepthTolerance) {
     const double mid = lo + (hi - lo) / 2;
     if (mid <= lo || mid >= hi) break;  // no double between them: as exact as it gets
-    if (GallonsAtDepthInches(tank, mid) < target) {
+    if (model.gallons(mid) < target) {
       lo = mid;
     } else {
       hi = mid;
@@ -260,7 +298,12 @@ double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume
 
 VolumeRange ReadableVolumes(const TankValues& tank, int nominalCapacity, bool nominal,
                             bool metric) {
-  return ReadableVolumesOf(tank, FiguresOf(tank, nominalCapacity), UnitOf(metric), nominal);
+  return ReadableVolumes(ModelOf(tank), nominalCapacity, nominal, metric);
+}
+
+VolumeRange ReadableVolumes(const TankModel& model, int nominalCapacity, bool nominal,
+                            bool metric) {
+  return ReadableVolumesOf(model, FiguresOf(model, nominalCapacity), UnitOf(metric), nominal);
 }
 
 }  // namespace kelvane

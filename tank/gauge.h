@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,29 @@ inline constexpr double MaxGaugeStepInches = 12;
 std::vector<GaugeRow> SteppedChart(const TankValues& tank, int nominalCapacity, double step,
                                    bool metric);
 
+// What the chart and the questions about a tank need of it, whatever it is
+// made of (a tank's geometry, or a maker's chart read between its rows).
+struct TankModel {
+  std::string label;   // the chart's label
+  double height = 0;   // inches: the stick reads from 0 to here
+  // Gallons held when full (worked out when asked: the figures of a question
+  // are worked out in the order that makes its errors the same for any model).
+  std::function<double()> fullGallons;
+  // Gallons held at a stick reading in inches, within [0, height].
+  std::function<double(double)> gallons;
+  // The same for the many readings of one chart, with what does not depend
+  // on the reading worked out once; empty: `gallons` serves.
+  std::function<std::function<double(double)>()> chartGallons;
+  // Holds nothing at reading 0 and fullGallons at the height (a level tank).
+  bool level = true;
+};
+
+// The model of a tank described by its dimensions and shape.
+TankModel ModelOf(const TankValues& tank);
+
+// NominalScale of a model: label capacity / gallons at the last whole inch.
+double NominalScale(const TankModel& model, int nominalCapacity);
+
 // The chart as numbers: its label and its rows. The main window's grid, the
 // printed chart and the tool's outputs are views of it.
 struct TankChart {
@@ -83,14 +107,20 @@ struct TankChart {
 // The stepped chart (SteppedChart) with its label.
 TankChart MakeChart(const TankValues& tank, int nominalCapacity, double step, bool metric);
 
+TankChart MakeChart(const TankModel& model, int nominalCapacity, double step, bool metric);
+std::vector<GaugeRow> SteppedChart(const TankModel& model, int nominalCapacity, double step,
+                                   bool metric);
+
 // The whole-inch chart: a row at each whole inch from 1 to the whole part of
 // the height. Throws as BuildChart does: Error for a tank too high to chart,
 // ZeroDivideError for one under an inch high.
 TankChart InchChart(const TankValues& tank, int nominalCapacity);
+TankChart InchChart(const TankModel& model, int nominalCapacity);
 
 // The same figures at a single depth (output unit in and out); a depth outside
 // [0, height] (in the unit) throws RangeError naming the allowed range.
 GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, bool metric);
+GaugeRow RowAtDepth(const TankModel& model, int nominalCapacity, double depth, bool metric);
 
 // The depth (output unit) at which the tank holds `volume` (gallons or litres;
 // actual, or nominal when `nominal` is true: nominal volume v means actual
@@ -99,6 +129,8 @@ GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, b
 // the full volume in the unit ("... the tank holds 275.00 gal when full"); 0
 // gives depth 0, full gives the height.
 double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume, bool nominal,
+                      bool metric);
+double DepthForVolume(const TankModel& model, int nominalCapacity, double volume, bool nominal,
                       bool metric);
 
 // The volumes (output unit; actual, or nominal) a stick can read: from what
@@ -111,6 +143,7 @@ struct VolumeRange {
   double full;
 };
 VolumeRange ReadableVolumes(const TankValues& tank, int nominalCapacity, bool nominal, bool metric);
+VolumeRange ReadableVolumes(const TankModel& model, int nominalCapacity, bool nominal, bool metric);
 
 // A value outside what the question allows: the tool reports it as a usage error.
 class RangeError : public Error {

@@ -24,17 +24,22 @@ std::string OneDecimal(double value) {
 }
 
 // The actual volume at a reading in the output unit, as `volume` gives it.
-double HeldAt(const TankValues& tank, int nominalCapacity, double reading, bool metric) {
+double HeldAt(const TankModel& tank, int nominalCapacity, double reading, bool metric) {
   return RowAtDepth(tank, nominalCapacity, reading, metric).actual;
 }
 
-double FullVolume(const TankValues& tank, bool metric) {
-  return FullGallons(tank) * (metric ? LitresPerGallon : 1);
+double FullVolume(const TankModel& tank, bool metric) {
+  return tank.fullGallons() * (metric ? LitresPerGallon : 1);
 }
 
 }  // namespace
 
 OrderAnswer OrderAt(const TankValues& tank, int nominalCapacity, double reading,
+                    const FillLimit& limit, bool metric) {
+  return OrderAt(ModelOf(tank), nominalCapacity, reading, limit, metric);
+}
+
+OrderAnswer OrderAt(const TankModel& tank, int nominalCapacity, double reading,
                     const FillLimit& limit, bool metric) {
   const double volume = HeldAt(tank, nominalCapacity, reading, metric);
   const double full = FullVolume(tank, metric);
@@ -71,6 +76,11 @@ std::string OrderWords(const OrderAnswer& answer, bool metric) {
 }
 
 DeliveryAnswer CheckDelivery(const TankValues& tank, int nominalCapacity, double before,
+                             double after, double ticket, bool metric) {
+  return CheckDelivery(ModelOf(tank), nominalCapacity, before, after, ticket, metric);
+}
+
+DeliveryAnswer CheckDelivery(const TankModel& tank, int nominalCapacity, double before,
                              double after, double ticket, bool metric) {
   const auto held = [&](double reading) { return HeldAt(tank, nominalCapacity, reading, metric); };
   const double beforeVolume = held(before);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tank/gauge.h"
 #include "tank/tank_values.h"
 
 namespace kelvane {
@@ -27,6 +28,8 @@ struct OrderAnswer {
 // Throws RangeError naming what is allowed for a reading outside the tank or
 // a fill limit outside 0 to 100 % or the tank.
 OrderAnswer OrderAt(const TankValues& tank, int nominalCapacity, double reading,
+                    const FillLimit& limit, bool metric);
+OrderAnswer OrderAt(const TankModel& tank, int nominalCapacity, double reading,
                     const FillLimit& limit, bool metric);
 
 // The answer in words: "You can order about 85 gal" ("... 85 L" in litres),
@@ -53,6 +56,8 @@ struct DeliveryAnswer {
 // Throws RangeError for a reading outside the tank, a reading after below the
 // one before, sticks that show no delivery, or a negative ticket.
 DeliveryAnswer CheckDelivery(const TankValues& tank, int nominalCapacity, double before,
+                             double after, double ticket, bool metric);
+DeliveryAnswer CheckDelivery(const TankModel& tank, int nominalCapacity, double before,
                              double after, double ticket, bool metric);
 
 // The answer in words: "The chart agrees with the ticket" or "The ticket is

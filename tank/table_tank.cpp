@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+#include "tank/table_tank.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "text/chars.h"
+#include "text/error.h"
+#include "text/number_format.h"
+
+namespace kelvane {
+
+namespace {
+
+// How far the table may run past the description's height, in inches: a
+// metric table's last depth converted to inches lands a rounding step off.
+constexpr double HeightTolerance = 1e-9;
+
+// Numbers in messages, with a point: up to ten significant digits.
+std::string Number(double value) { return ToChars(value, std::chars_format::general, 10); }
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Reads the lines of a table, numbering them for the messages.
+class TableReader {
+ public:
+  TableReader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+
+  // The next line that is not blank, trimmed; false at the end.
+  bool Next(std::string_view& line) {
+    while (position_ < text_.size()) {
+      const std::size_t end = std::min(text_.find('\n', position_), text_.size());
+      line = Trimmed(text_.substr(position_, end - position_));
+      position_ = end + 1;
+      ++lineNumber_;
+      if (!line.empty()) return true;
+    }
+    return false;
+  }
+
+  int Line() const { return lineNumber_; }
+
+  [[noreturn]] void Fail(int line, const std::string& what) const {
+    throw Error(name_ + ": line " + std::to_string(line) + ": " + what);
+  }
+  [[noreturn]] void Fail(const std::string& what) const { Fail(std::max(lineNumber_, 1), what); }
+
+ private:
+  std::string_view text_;
+  const std::string& name_;
+  std::size_t position_ = 0;
+  int lineNumber_ = 0;
+};
+
+// Fritsch–Carlson: slopes at the rows that make the Hermite cubic between
+// every two rows monotone. Start from the mean of the secants beside a row
+// (one-sided at the ends, 0 where the volumes stand still on either side),
+// then, on each interval, pull both slopes back into the circle of radius 3
+// (in units of the interval's secant) where the cubic cannot overshoot.
+std::vector<double> MonotoneSlopes(const std::vector<double>& x, const std::vector<double>& y) {
+  const std::size_t n = x.size();
+  std::vector<double> secant(n - 1);
+  for (std::size_t k = 0; k + 1 < n; ++k) secant[k] = (y[k + 1] - y[k]) / (x[k + 1] - x[k]);
+  std::vector<double> slope(n);
+  slope[0] = secant[0];
+  slope[n - 1] = secant[n - 2];
+  for (std::size_t k = 1; k + 1 < n; ++k) {
+    slope[k] = (secant[k - 1] == 0 || secant[k] == 0) ? 0 : (secant[k - 1] + secant[k]) / 2;
+  }
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    if (secant[k] == 0) {
+      slope[k] = slope[k + 1] = 0;
+      continue;
+    }
+    const double alpha = slope[k] / secant[k];
+    const double beta = slope[k + 1] / secant[k];
+    const double radius = std::hypot(alpha, beta);
+    if (radius > 3) {
+      const double tau = 3 / radius;
+      slope[k] = tau * alpha * secant[k];
+      slope[k + 1] = tau * beta * secant[k];
+    }
+  }
+  return slope;
+}
+
+}  // namespace
+
+TableTank::TableTank(std::vector<double> depths, std::vector<double> gallons)
+    : depths_(std::move(depths)),
+      gallons_(std::move(gallons)),
+      slopes_(MonotoneSlopes(depths_, gallons_)) {}
+
+TableTank TableTank::FromCsv(std::string_view text, const std::string& name, bool metric) {
+  TableReader reader(text, name);
+  const std::string header = metric ? "depth_cm,volume_l" : "depth,volume";
+  const std::string other = metric ? "depth,volume" : "depth_cm,volume_l";
+  const std::string units = metric ? " (centimetres and litres)" : " (inches and gallons)";
+  const char* length = metric ? " cm" : " in";
+  const char* volume = metric ? " L" : " gal";
+
+  std::string_view line;
+  if (!reader.Next(line)) {
+    reader.Fail(1, "the table is empty: it needs the header " + header + " and at least 2 rows");
+  }
+  if (line != header) {
+    std::string what = "the header must be " + header + units;
+    if (line == other) what += metric ? ": this table is in inches, without --metric"
+                                      : ": this table is in centimetres, for --metric";
+    reader.Fail(what);
+  }
+
+  const double perInch = metric ? CentimetresPerInch : 1;
+  const double perGallon = metric ? LitresPerGallon : 1;
+  std::vector<double> depths, gallons;
+  double lastDepth = 0, lastVolume = 0;
+  int lastLine = 0;
+  while (reader.Next(line)) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos || line.find(',', comma + 1) != std::string_view::npos) {
+      reader.Fail("a row is a depth and a volume, two numbers with a comma between: '" +
+                  std::string(line) + "'");
+    }
+    const auto number = [&](std::string_view field, const char* what) {
+      field = Trimmed(field);
+      double value = 0;
+      const char* end = field.data() + field.size();
+      const auto [stop, error] = std::from_chars(field.data(), end, value);
+      if (field.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+        reader.Fail(std::string(what) + " '" + std::string(field) + "' is not a number");
+      }
+      return value;
+    };
+    const double depth = number(line.substr(0, comma), "depth");
+    const double held = number(line.substr(comma + 1), "volume");
+    if (held < 0) reader.Fail("volume " + Number(held) + volume + " is below 0");
+    if (depths.empty()) {
+      if (depth != 0) {
+        reader.Fail("the first row must stand at depth 0, not " + Number(depth) + length);
+      }
+    } else {
+      if (!(depth > lastDepth)) {
+        reader.Fail("depth " + Number(depth) + length + " does not rise above " +
+                    Number(lastDepth) + length + " on line " + std::to_string(lastLine));
+      }
+      if (held < lastVolume) {
+        reader.Fail("volume " + Number(held) + volume + " falls below " + Number(lastVolume) +
+                    volume + " on line " + std::to_string(lastLine));
+      }
+    }
+    depths.push_back(depth / perInch);
+    gallons.push_back(held / perGallon);
+    lastDepth = depth;
+    lastVolume = held;
+    lastLine = reader.Line();
+  }
+  if (depths.size() < 2) {
+    reader.Fail(std::string("the table has ") + (depths.empty() ? "no rows" : "1 row") +
+                ": it needs at least 2");
+  }
+  // Rows far apart in the file may land on one depth in inches.
+  for (std::size_t k = 1; k < depths.size(); ++k) {
+    if (!(depths[k] > depths[k - 1])) reader.Fail("depths too close together to tell apart");
+  }
+  return TableTank(std::move(depths), std::move(gallons));
+}
+
+double TableTank::Gallons(double inches) const {
+  if (!(inches >= 0 && inches <= Height())) {
+    throw RangeError("depth " + Number(inches) + " in is out of range: the table runs from 0 to " +
+                     Number(Height()) + " in");
+  }
+  // The interval [x0, x1) holding the depth; the last row closes the last one.
+  const std::size_t upper = std::upper_bound(depths_.begin(), depths_.end(), inches) - depths_.begin();
+  const std::size_t k = std::min(upper, depths_.size() - 1) - 1;
+  const double x0 = depths_[k], x1 = depths_[k + 1];
+  const double y0 = gallons_[k], y1 = gallons_[k + 1];
+  if (y0 == y1) return y0;
+  const double h = x1 - x0;
+  const double t = (inches - x0) / h;
+  // The cubic Hermite basis: exactly y0 at t = 0 and y1 at t = 1.
+  const double t2 = t * t, t3 = t2 * t;
+  const double value = (2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * h * slopes_[k] +
+                       (-2 * t3 + 3 * t2) * y1 + (t3 - t2) * h * slopes_[k + 1];
+  // The cubic is monotone on the interval; rounding must not carry it past a row.
+  return std::clamp(value, y0, y1);
+}
+
+TankModel TableModel(const TableTank& table, const TankValues& tank, const std::string& name) {
+  if (table.Height() > tank.height + HeightTolerance) {
+    throw Error(name + ": the table runs to " + Number(table.Height()) +
+                " in, deeper than the tank's height of " + Number(tank.height) + " in");
+  }
+  const auto shared = std::make_shared<const TableTank>(table);
+  TankModel model;
+  model.label = ChartLabel(tank.paren, tank.height, tank.width, tank.length);
+  model.height = table.Height();
+  model.fullGallons = [shared] { return shared->FullGallons(); };
+  model.gallons = [shared](double inches) { return shared->Gallons(inches); };
+  model.level = table.Gallons(0) == 0;
+  return model;
+}
+
+}  // namespace kelvane

@@ -175,7 +175,9 @@ TEST(CliTable, RefusesWhatLiesOutsideTheTable) {
     SCOPED_TRACE(c.name);
     const CliRun run = Cli(c.args);
     EXPECT_EQ(run.status, c.status);
-    if (!c.message.empty()) EXPECT_EQ(run.err, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(run.err, c.message);
+    }
   }
 }
 

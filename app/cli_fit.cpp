@@ -14,10 +14,6 @@ namespace kelvane {
 
 namespace {
 
-// A point file is a few lines a row; a chart a hundred thousand rows deep
-// stays far below this.
-constexpr std::size_t MaxPointFileBytes = 16u * 1024 * 1024;
-
 std::string JsonString(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) {

@@ -16,6 +16,8 @@ inline constexpr std::size_t MaxMetafileBytes = 256u * 1024 * 1024;
 inline constexpr std::size_t MaxPictureFileBytes = 64u * 1024 * 1024;
 // A tank's chart as a table: a row an inch of the deepest chart is well under 4 MB.
 inline constexpr std::size_t MaxTableFileBytes = 16u * 1024 * 1024;
+// A file of points a tank is fitted to: a row a line, as a table.
+inline constexpr std::size_t MaxPointFileBytes = MaxTableFileBytes;
 
 // A regular file open for reading, closed when the object goes. A FIFO, a
 // device or a socket is refused before it is opened ("Cannot open file

@@ -19,14 +19,6 @@
 
 namespace kelvane {
 
-namespace {
-
-// A file of points larger than this is refused before it is read: a chart of
-// every sixteenth of an inch of the deepest tank is far below it.
-constexpr std::size_t MaxFitFileBytes = 16u * 1024 * 1024;
-
-}  // namespace
-
 void TForm1::CreateFitCommand() {
   Fittoachart1 = PopupMenu1->addAction("&Fit to a chart\u2026");
   connect(Fittoachart1, &QAction::triggered, this, [this] { Fittoachart1Click(Fittoachart1); });
@@ -46,7 +38,7 @@ void TForm1::Fittoachart1Click(QObject*) {
   const std::string file = FitOpenDialog.FileName;
   TankFit fit;
   try {
-    const std::vector<std::uint8_t> bytes = ReadInputFile(file, MaxFitFileBytes);
+    const std::vector<std::uint8_t> bytes = ReadInputFile(file, MaxPointFileBytes);
     fit = FitDescription(description, std::string(bytes.begin(), bytes.end()), false, "", false);
   } catch (const Error& error) {
     // Nothing in the list changes. A file that cannot be opened is named by

@@ -26,6 +26,9 @@ class PdfFilePrinter : public SpoolPrinter {
   PageGeometry Geometry() const override { return geometry_; }
   // A PDF file holds every copy: the job's sheets are drawn for each.
   bool MakesCopies() const override { return false; }
+  bool IsPdfFile() const override { return true; }
+  std::string FileTarget() const override { return target_; }
+  void SetFileTarget(const std::string& target) override { target_ = target; }
 
   // The file the next job is written to; read when the job ends.
   const std::string& Target() const { return target_; }

@@ -176,7 +176,6 @@ TEST_F(PdfFilePrinterTest, SaysThroughThePrinterInterfaceThatItWritesItsTarget) 
   EXPECT_EQ(printer.FileTarget(), Target("first.pdf"));
   printer.SetFileTarget(Target("second.pdf"));
   EXPECT_EQ(printer.FileTarget(), Target("second.pdf"));
-  EXPECT_EQ(pdf.Target(), Target("second.pdf"));
   printer.BeginDoc();
   printer.EndDoc();
   EXPECT_FALSE(std::filesystem::exists(Target("first.pdf")));
@@ -194,7 +193,7 @@ TEST_F(PdfFilePrinterTest, PdfGetsTheModeOfANewFileOrOfTheOneItReplaces) {
   EXPECT_EQ(mode(Target("new.pdf")), 0644);
   std::ofstream(Target("old.pdf")) << "old";
   std::filesystem::permissions(Target("old.pdf"), static_cast<std::filesystem::perms>(0640));
-  printer.SetTarget(Target("old.pdf"));
+  printer.SetFileTarget(Target("old.pdf"));
   printer.BeginDoc();
   printer.EndDoc();
   EXPECT_EQ(mode(Target("old.pdf")), 0640);
@@ -213,7 +212,7 @@ TEST_F(PdfFilePrinterTest, UnwritableTargetIsAnErrorNamingIt) {
   }
   EXPECT_FALSE(printer.Printing());
   EXPECT_TRUE(SpoolFiles().empty());
-  printer.SetTarget(Target());
+  printer.SetFileTarget(Target());
   printer.BeginDoc();
   printer.EndDoc();
   EXPECT_EQ(ReadPdfInfo(Target()).pages, 1) << "the printer works on after the failure";

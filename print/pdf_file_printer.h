@@ -26,10 +26,10 @@ class PdfFilePrinter : public SpoolPrinter {
   PageGeometry Geometry() const override { return geometry_; }
   // A PDF file holds every copy: the job's sheets are drawn for each.
   bool MakesCopies() const override { return false; }
-
+  bool IsPdfFile() const override { return true; }
   // The file the next job is written to; read when the job ends.
-  const std::string& Target() const { return target_; }
-  void SetTarget(const std::string& target) { target_ = target; }
+  std::string FileTarget() const override { return target_; }
+  void SetFileTarget(const std::string& target) override { target_ = target; }
 
  private:
   // Writes the finished PDF to the target (replacing a file there, or into a

@@ -56,6 +56,17 @@ class Printer {
   // job but will not print it at once (a paused queue); empty otherwise.
   virtual std::string JobNotice() const { return {}; }
 
+  // Whether the printer writes each job to a PDF file (FileTarget()) rather
+  // than handing it to a print queue; the print dialog offers such a printer
+  // as its "print to file".
+  virtual bool IsPdfFile() const { return false; }
+  // The file the next job is written to; empty for a printer that does not
+  // write a PDF file.
+  virtual std::string FileTarget() const { return {}; }
+  // Points a printer that writes a PDF file at another file; does nothing on
+  // any other printer.
+  virtual void SetFileTarget(const std::string& /*target*/) {}
+
   std::string Title() const { return title_; }
   void SetTitle(const std::string& title) { title_ = title; }
   int Copies() const { return copies_; }

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -19,12 +18,13 @@
 #include <QPrinter>
 #include <QSpinBox>
 #include <QString>
-#include <QTabWidget>
 #include <QStringList>
+#include <QTabWidget>
 
 #include "print/current_printer.h"
 #include "print/default_printer.h"
 #include "print/pdf_file_printer.h"
+#include "ui/qt_print_dialog_parts.h"
 
 namespace kelvane {
 
@@ -61,18 +61,17 @@ PrintRange FromQt(QAbstractPrintDialog::PrintRange range) {
 // PDF file keeps the current PDF printer's geometry when there is one.
 void TakeChosenPrinter(const QPrinter& chosen) {
   Printer& current = CurrentPrinter();
-  auto* currentPdf = dynamic_cast<PdfFilePrinter*>(&current);
   if (chosen.outputFormat() == QPrinter::PdfFormat) {
     const std::string target = ToLocalPath(chosen.outputFileName());
-    if (currentPdf != nullptr) {
-      currentPdf->SetTarget(target);
+    if (current.IsPdfFile()) {
+      current.SetFileTarget(target);
     } else {
       SetCurrentPrinter(std::make_unique<PdfFilePrinter>(EmbeddedDefaultGeometry(), target));
     }
     return;
   }
   const std::string name = chosen.printerName().toStdString();
-  if (currentPdf != nullptr || name != current.Name()) SetCurrentPrinter(MakePrinter(name));
+  if (current.IsPdfFile() || name != current.Name()) SetCurrentPrinter(MakePrinter(name));
 }
 
 // Qt's print dialog offers choices that travel to CUPS inside QPrinter, which
@@ -80,22 +79,15 @@ void TakeChosenPrinter(const QPrinter& chosen) {
 // reverse order, collation, the options tab (colour, both sides) and the
 // printer properties. They are hidden (the page set, which Qt shows again for
 // CUPS printers, keeps only "All Pages"), so that every choice the dialog
-// shows is one the job honours. Found by their object names; a Qt without
-// them shows them, and the job still prints the pages and copies chosen.
-void HideChoicesNotPrinted(QPrintDialog& dialog) {
-  for (const char* name :
-       {"pagesRadioButton", "pagesLineEdit", "reverse", "collate", "properties", "preview"}) {
-    if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name))) widget->hide();
+// shows is one the job honours.
+void HideChoicesNotPrinted(const QtPrintDialogParts& parts) {
+  for (QWidget* widget : {parts.pageList, parts.pageListText, parts.reverse, parts.collate,
+                          parts.properties, parts.preview}) {
+    widget->hide();
   }
-  if (auto* pageSet = dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"))) {
-    while (pageSet->count() > 1) pageSet->removeItem(pageSet->count() - 1);
-  }
-  auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabs"));
-  auto* optionsTab = dialog.findChild<QWidget*>(QStringLiteral("optionsTab"));
-  if (tabs != nullptr && optionsTab != nullptr) {
-    const int index = tabs->indexOf(optionsTab);
-    if (index >= 0) tabs->removeTab(index);
-  }
+  while (parts.pageSet->count() > 1) parts.pageSet->removeItem(parts.pageSet->count() - 1);
+  const int index = parts.tabs->indexOf(parts.optionsTab);
+  if (index >= 0) parts.tabs->removeTab(index);
 }
 
 // Selects the current printer in the dialog's printer list: its CUPS queue, or
@@ -103,14 +95,12 @@ void HideChoicesNotPrinted(QPrintDialog& dialog) {
 // starts on the CUPS default, or the first queue, even for a printer set to
 // PDF output, and the pages are laid out for the current printer: a job on
 // another one would be stretched to that printer's paper.
-void SelectCurrentPrinter(QPrintDialog& dialog, const Printer& current) {
-  auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-  if (printers == nullptr || printers->count() == 0) return;
-  if (auto* pdf = dynamic_cast<const PdfFilePrinter*>(&current)) {
+void SelectCurrentPrinter(const QtPrintDialogParts& parts, const Printer& current) {
+  QComboBox* printers = parts.printers;
+  if (printers->count() == 0) return;
+  if (current.IsPdfFile()) {
     printers->setCurrentIndex(printers->count() - 1);
-    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
-      file->setText(FromLocalPath(pdf->Target()));
-    }
+    parts.fileName->setText(FromLocalPath(current.FileTarget()));
     return;
   }
   const int index = printers->findText(QString::fromStdString(current.Name()));
@@ -121,53 +111,51 @@ void SelectCurrentPrinter(QPrintDialog& dialog, const Printer& current) {
 // list from the QPrinter only then, over anything chosen before.
 class SelectOnShow : public QObject {
  public:
-  SelectOnShow(QPrintDialog& dialog, const Printer& current)
-      : QObject(&dialog), dialog_(dialog), current_(current) {
+  SelectOnShow(QPrintDialog& dialog, const QtPrintDialogParts& parts, const Printer& current)
+      : QObject(&dialog), dialog_(dialog), parts_(parts), current_(current) {
     dialog.installEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &dialog_ && event->type() == QEvent::Show) {
-      SelectCurrentPrinter(dialog_, current_);
+      SelectCurrentPrinter(parts_, current_);
     }
     return false;
   }
 
  private:
   QPrintDialog& dialog_;
+  QtPrintDialogParts parts_;
   const Printer& current_;
 };
 
 // Opens the dialog's lower half, the page range and the copies, which Qt keeps
 // behind its "Options >>" button: they are the choices this dialog is for.
-// The button is the one in the button box's reset role; clicking it again
-// folds them away.
-void ShowOptions(QPrintDialog& dialog) {
-  auto* buttons = dialog.findChild<QDialogButtonBox*>();
-  if (buttons == nullptr) return;
-  for (QAbstractButton* button : buttons->buttons()) {
-    if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) button->click();
-  }
-}
+// Clicking the button again folds them away.
+void ShowOptions(const QtPrintDialogParts& parts) { parts.optionsButton->click(); }
 
 // Qt's dialog lets the range end before it begins and then prints the first
 // page alone. Print refuses such a range with a message and leaves the dialog
 // open for it to be mended.
 class RangeCheckedPrintDialog : public QPrintDialog {
  public:
-  using QPrintDialog::QPrintDialog;
+  RangeCheckedPrintDialog(QPrinter* printer, QWidget* parent)
+      : QPrintDialog(printer, parent), parts_(FindPrintDialogParts(*this)) {}
+
+  const QtPrintDialogParts& Parts() const { return parts_; }
 
   void accept() override {
-    const auto* range = findChild<QAbstractButton*>(QStringLiteral("printRange"));
-    const auto* from = findChild<QSpinBox*>(QStringLiteral("from"));
-    const auto* to = findChild<QSpinBox*>(QStringLiteral("to"));
-    if (range != nullptr && from != nullptr && to != nullptr && range->isChecked() &&
-        to->value() < from->value()) {
-      Dialogs().ShowMessage(ReversedRangeMessage(from->value(), to->value()));
+    const int from = parts_.fromPage->value();
+    const int to = parts_.toPage->value();
+    if (parts_.pageRange->isChecked() && to < from) {
+      Dialogs().ShowMessage(ReversedRangeMessage(from, to));
       return;
     }
     QPrintDialog::accept();
   }
+
+ private:
+  QtPrintDialogParts parts_;
 };
 
 class QtUserDialogs : public UserDialogs {
@@ -199,9 +187,9 @@ class QtUserDialogs : public UserDialogs {
     // The dialog starts on the current printer: its queue, or printing to its
     // PDF file.
     QPrinter printer;
-    if (auto* pdf = dynamic_cast<PdfFilePrinter*>(&current)) {
+    if (current.IsPdfFile()) {
       printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(FromLocalPath(pdf->Target()));
+      printer.setOutputFileName(FromLocalPath(current.FileTarget()));
     } else {
       printer.setPrinterName(QString::fromStdString(current.Name()));
     }
@@ -214,9 +202,9 @@ class QtUserDialogs : public UserDialogs {
     dialog.setMinMax(settings.MinPage, settings.MaxPage);
     dialog.setFromTo(settings.FromPage, settings.ToPage);
     dialog.setPrintRange(ToQt(settings.Range));
-    HideChoicesNotPrinted(dialog);
-    ShowOptions(dialog);
-    new SelectOnShow(dialog, current);
+    HideChoicesNotPrinted(dialog.Parts());
+    ShowOptions(dialog.Parts());
+    new SelectOnShow(dialog, dialog.Parts(), current);
     if (onShow) onShow();
     if (dialog.exec() != QDialog::Accepted) return false;
 

@@ -50,12 +50,16 @@ class UserDialogs {
   // The standard error box with an error's own text.
   virtual void ShowError(const std::string& text) = 0;
 
-  // The print dialog. onShow runs as it comes up, before the user chooses.
-  // On OK the printer chosen there becomes the current printer, with the
-  // copies chosen, the choice is written into settings and the result is
-  // true; on cancel nothing changes but what onShow did. When the current
-  // printer's print system cannot be reached, the dialog does not come up:
-  // a message (PrintSystemDownMessage) says so and the result is false.
+  // The print dialog, starting on the current printer. onShow runs as it
+  // comes up, before the user chooses. On OK the choice is written into
+  // settings, the result is true, and the process's current printer
+  // (CurrentPrinter()) becomes the printer chosen there, with the copies
+  // chosen: the current printer object stays when it was chosen again (a PDF
+  // file printer then takes the file chosen), else SetCurrentPrinter replaces
+  // it, and a reference to the one before is no longer valid. On cancel
+  // nothing changes but what onShow did. When the current printer's print
+  // system cannot be reached, the dialog does not come up: a message
+  // (PrintSystemDownMessage) says so and the result is false.
   virtual bool ExecutePrintDialog(PrintDialogSettings& settings,
                                   const std::function<void()>& onShow) = 0;
   // The open and save file dialogs; true with FileName set on OK.

@@ -135,6 +135,18 @@ TEST(FakePrinter, KeepsTitleCopiesAndGeometryAsTheJobBegan) {
   EXPECT_EQ(printer.Jobs()[1].geometry, empty);
 }
 
+// The print dialog offers a printer that writes no file as a queue, never as
+// its "print to file"; pointing it at a file changes nothing.
+TEST(FakePrinter, IsNoPdfFile) {
+  FakePrinter fake;
+  Printer& printer = fake;
+  EXPECT_FALSE(printer.IsPdfFile());
+  EXPECT_EQ(printer.FileTarget(), "");
+  printer.SetFileTarget("/tmp/chart.pdf");
+  EXPECT_FALSE(printer.IsPdfFile());
+  EXPECT_EQ(printer.FileTarget(), "");
+}
+
 TEST(FakePrinter, DefaultGeometryIsLetterAt600Dpi) {
   const FakePrinter printer;
   EXPECT_EQ(printer.DpiX(), 600);

@@ -166,6 +166,22 @@ TEST_F(PdfFilePrinterTest, ReplacesTheTargetOnlyWhenTheJobEnds) {
   EXPECT_EQ(ReadPdfInfo(Target()).pages, 1) << "a job with nothing drawn is still a page";
 }
 
+// Through the Printer interface the print dialog asks what a printer is: this
+// one says it writes a PDF file, names its target, and is pointed at another
+// file there, which its next job is written to.
+TEST_F(PdfFilePrinterTest, SaysThroughThePrinterInterfaceThatItWritesItsTarget) {
+  PdfFilePrinter pdf(PageGeometry{}, Target("first.pdf"));
+  Printer& printer = pdf;
+  EXPECT_TRUE(printer.IsPdfFile());
+  EXPECT_EQ(printer.FileTarget(), Target("first.pdf"));
+  printer.SetFileTarget(Target("second.pdf"));
+  EXPECT_EQ(printer.FileTarget(), Target("second.pdf"));
+  printer.BeginDoc();
+  printer.EndDoc();
+  EXPECT_FALSE(std::filesystem::exists(Target("first.pdf")));
+  EXPECT_EQ(ReadPdfInfo(Target("second.pdf")).pages, 1);
+}
+
 TEST_F(PdfFilePrinterTest, PdfGetsTheModeOfANewFileOrOfTheOneItReplaces) {
   const mode_t mask = ::umask(022);
   const auto mode = [](const std::string& path) {
@@ -177,7 +193,7 @@ TEST_F(PdfFilePrinterTest, PdfGetsTheModeOfANewFileOrOfTheOneItReplaces) {
   EXPECT_EQ(mode(Target("new.pdf")), 0644);
   std::ofstream(Target("old.pdf")) << "old";
   std::filesystem::permissions(Target("old.pdf"), static_cast<std::filesystem::perms>(0640));
-  printer.SetTarget(Target("old.pdf"));
+  printer.SetFileTarget(Target("old.pdf"));
   printer.BeginDoc();
   printer.EndDoc();
   EXPECT_EQ(mode(Target("old.pdf")), 0640);
@@ -196,7 +212,7 @@ TEST_F(PdfFilePrinterTest, UnwritableTargetIsAnErrorNamingIt) {
   }
   EXPECT_FALSE(printer.Printing());
   EXPECT_TRUE(SpoolFiles().empty());
-  printer.SetTarget(Target());
+  printer.SetFileTarget(Target());
   printer.BeginDoc();
   printer.EndDoc();
   EXPECT_EQ(ReadPdfInfo(Target()).pages, 1) << "the printer works on after the failure";

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -29,6 +30,8 @@
 #include "tests/support/qt_app_environment.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/UPrintPreview3.h"
+#include "ui/qt_print_dialog_parts.h"
+#include "text/error.h"
 
 namespace kelvane {
 namespace {
@@ -223,6 +226,81 @@ TEST_F(PrintDialogTest, SaysWhenThePrintSystemCannotBeReachedAndOffersTheQueuesO
             shown.printers.end());
   SetDialogs(std::move(previous));
   SetCurrentPrinter(nullptr);
+}
+
+// The parts of Qt's print dialog that the program adjusts, each found by the
+// object name Qt gives it and of the class the program uses it as. A Qt that
+// renames one fails here rather than showing a choice the job ignores.
+QWidget* AsWidget(QWidget* widget) { return widget; }
+
+TEST_F(PrintDialogTest, FindsEveryPartOfQtsDialogItAdjusts) {
+  QPrinter printer;
+  QPrintDialog dialog(&printer);
+  dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
+  dialog.show();
+  const QtPrintDialogParts parts = FindPrintDialogParts(dialog);
+  const struct {
+    const char* name;
+    QWidget* widget;
+  } found[] = {
+      {"printers", AsWidget(parts.printers)},     {"filename", AsWidget(parts.fileName)},
+      {"printRange", AsWidget(parts.pageRange)},  {"from", AsWidget(parts.fromPage)},
+      {"to", AsWidget(parts.toPage)},             {"pagesRadioButton", parts.pageList},
+      {"pagesLineEdit", parts.pageListText},      {"reverse", parts.reverse},
+      {"collate", parts.collate},                 {"properties", parts.properties},
+      {"preview", parts.preview},                 {"pageSetCombo", AsWidget(parts.pageSet)},
+      {"tabs", AsWidget(parts.tabs)},             {"optionsTab", parts.optionsTab},
+  };
+  for (const auto& c : found) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.widget, nullptr);
+    EXPECT_EQ(c.widget->objectName().toStdString(), c.name);
+    EXPECT_TRUE(dialog.isAncestorOf(c.widget));
+  }
+  ASSERT_NE(parts.optionsButton, nullptr);
+  EXPECT_TRUE(dialog.isAncestorOf(parts.optionsButton));
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  EXPECT_EQ(buttons->buttonRole(parts.optionsButton), QDialogButtonBox::ResetRole);
+  dialog.hide();
+}
+
+// Renamed in a real dialog, as a later Qt might, each part is an error that
+// names it; so is a dialog whose "Options" button is gone.
+TEST_F(PrintDialogTest, SaysWhichPartOfQtsDialogIsMissing) {
+  for (const char* name :
+       {"printers", "filename", "printRange", "from", "to", "pagesRadioButton", "pagesLineEdit",
+        "reverse", "collate", "properties", "preview", "pageSetCombo", "tabs", "optionsTab"}) {
+    SCOPED_TRACE(name);
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(widget, nullptr);
+    widget->setObjectName(QStringLiteral("renamed"));
+    try {
+      FindPrintDialogParts(dialog);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string("The print dialog has no widget named \"") + name + "\"");
+    }
+  }
+  QPrinter printer;
+  QPrintDialog dialog(&printer);
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  for (QAbstractButton* button : buttons->buttons()) {
+    if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) {
+      buttons->removeButton(button);
+      delete button;
+    }
+  }
+  try {
+    FindPrintDialogParts(dialog);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), "The print dialog has no \"Options\" button");
+  }
 }
 
 }  // namespace

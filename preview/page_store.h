@@ -85,8 +85,8 @@ class TPrintpreviewStore {
   void ClosePages();
 
   // The grid drawn from the active page on (grid printing, preview/print_grid.h).
-  void PrintGrid(const StringGrid& Grid, int PrintWidth, Point Origin, bool ShowLines,
-                 bool ShowText, int& PrintHeight);
+  void PrintGrid(const StringGrid& grid, int printWidth, Point origin, bool showLines,
+                 bool showText, int& printHeight);
 
   // Discards the document and puts these pictures in its place, closed, with
   // page 1 active (0 when there are none). Each picture keeps its form for

@@ -80,11 +80,9 @@ class CliStore : public TPrintpreviewStore {
   bool lineOpen_ = false;
 };
 
-// The page file loaded as the preview's Load command loads it, into a store
-// that starts closed as the preview's does once it has shown pages; "-" is
+// The page file loaded as the preview's Load command loads it; "-" is
 // standard input.
 void Load(TPrintpreviewStore& store, const std::string& file) {
-  store.ClosePages();
   if (file == StandardStream) {
     store.LoadPagesFromBytes(ReadPageFileBytes(file), StandardInputName);
   } else {

@@ -34,12 +34,10 @@ constexpr std::size_t PlaceableHeaderBytes = 22;
 // short, at most) is no page count.
 constexpr std::size_t SmallestRecord = 22;
 
-std::string Quoted(const std::string& name) { return QuotedName(name); }
-
 // The platform's invalid-metafile text, with the page and the file it is in.
 [[noreturn]] void InvalidPage(long long page, const std::string& name, const char* what) {
-  throw Error("Metafile is not valid: page " + std::to_string(page) + " of " + Quoted(name) + " " +
-              what);
+  throw Error("Metafile is not valid: page " + std::to_string(page) + " of " + QuotedName(name) +
+              " " + what);
 }
 
 // The 22-byte placeable header is there, with its key and its checksum (the
@@ -79,10 +77,6 @@ void PutI32(std::vector<std::uint8_t>& out, std::int32_t value) {
     out.push_back(static_cast<std::uint8_t>(bits >> shift));
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The most of a record's start the checks read: the EMF header's first words,
 // the placeable header.
@@ -153,15 +147,17 @@ template <class Source>
 std::vector<Metafile> ParseFrom(Source& source, const std::string& name) {
   const std::size_t size = source.Size();
   if (size < CountBytes) {
-    throw Error(Quoted(name) + " is not a page file: it is shorter than its page count");
+    throw Error(QuotedName(name) + " is not a page file: it is shorter than its page count");
   }
   const std::int32_t count = ReadI32(source.Head(0), 0);
   // The program never writes a negative count, and a random file has one as
   // often as not: refused, so that it cannot replace the pages on screen.
-  if (count < 0) throw Error(Quoted(name) + " is not a page file: its page count is negative");
+  if (count < 0) {
+    throw Error(QuotedName(name) + " is not a page file: its page count is negative");
+  }
   const std::size_t rest = size - CountBytes;
   if (static_cast<std::size_t>(count) > (rest + SmallestRecord - 1) / SmallestRecord) {
-    throw Error(Quoted(name) + " is not a page file: its page count of " +
+    throw Error(QuotedName(name) + " is not a page file: its page count of " +
                 std::to_string(count) + " is more than the file could hold");
   }
   std::vector<Metafile> pictures;
@@ -224,7 +220,7 @@ std::vector<Metafile> ReadPageFile(const std::string& path) {
         if (source.EndsAtSize()) throw;
       } catch (const FileChanged&) {
       } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory to load file " + Quoted(path));
+        throw Error("Not enough memory to load file " + QuotedName(path));
       }
     }
   }
@@ -232,7 +228,7 @@ std::vector<Metafile> ReadPageFile(const std::string& path) {
   try {
     return ParsePageFile(bytes, path);
   } catch (const std::bad_alloc&) {
-    throw Error("Not enough memory to load file " + Quoted(path));
+    throw Error("Not enough memory to load file " + QuotedName(path));
   }
 }
 

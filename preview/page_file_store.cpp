@@ -32,31 +32,32 @@ std::vector<std::uint8_t> TPrintpreviewStore::PageFileBytes() const {
   return EncodePageFile(pages);
 }
 
-bool TPrintpreviewStore::ReadyToLoad() {
-  // 1. Even a load that goes no further ends the job left open.
+void TPrintpreviewStore::PrepareToLoad() {
+  // Pages still being recorded are made final first, so that the load
+  // replaces them like any closed document.
+  ClosePages();
+  // Even a load that fails on the file ends the job left open.
   Printer& printer = CurrentPrinter();
   if (printer.Printing()) printer.Abort();
-  // 2. Pages still open (a document being recorded) are not replaced.
-  return PagesClosed;
 }
 
 void TPrintpreviewStore::LoadPages(const std::string& name) {
-  if (!ReadyToLoad()) return;
-  // 3. and 4. The whole file is read and every picture played before the
-  // document changes, so a bad file leaves the old pages, the shown page and
-  // the status line as they were.
+  PrepareToLoad();
+  // The whole file is read and every picture played before the document
+  // changes, so a bad file leaves the old pages, the shown page and the status
+  // line as they were.
   ReplaceByPictures(ReadPageFile(name), name);
 }
 
 void TPrintpreviewStore::LoadPagesFromBytes(std::span<const std::uint8_t> bytes,
                                             const std::string& name) {
-  if (!ReadyToLoad()) return;
+  PrepareToLoad();
   ReplaceByPictures(ParsePageFile(bytes, name), name);
 }
 
 void TPrintpreviewStore::ReplaceByPictures(std::vector<Metafile> pictures,
                                            const std::string& name) {
-  // 5. Each picture drawn unscaled from the page's top-left corner: a page
+  // Each picture is drawn unscaled from the page's top-left corner: a page
   // recorded for another printer keeps its size in that printer's dots. They
   // are drawn onto canvases of their own first, with the resolution the new
   // document will have, so that a picture that cannot be drawn throws while
@@ -92,9 +93,8 @@ void TPrintpreviewStore::ReplaceByPictures(std::vector<Metafile> pictures,
     PagePlaceable[i] = placeable[i];
   }
   ActivePage = PageCount();
-  // 6. The recordings, made against the current printer, become the pictures.
+  // The recordings, made against the current printer, become the pictures.
   ClosePages();
-  // 7.
   ShowPage(1);
 }
 

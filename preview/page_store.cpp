@@ -80,11 +80,12 @@ void TPrintpreviewStore::NewDocument() {
   Printer& printer = CurrentPrinter();
   // 1. A job left from the last document never reaches the printer.
   if (printer.Printing()) printer.Abort();
-  // 2. and 3.
+  // 2. and 3. The old pages go; the new document is open, with no page yet.
   FreePages();
   ActivePage = 0;
   PagesClosed = false;
-  // 4. and 5.
+  // 4. and 5. The printer's geometry: its printable area's offset and its dots
+  // per inch.
   const Point offset = printer.PrintOffset();
   PrintOffsetX = offset.x;
   PrintOffsetY = offset.y;
@@ -93,7 +94,7 @@ void TPrintpreviewStore::NewDocument() {
   // 6. One inch inside the printable area.
   MarginRect = {PixPerInchX, PixPerInchY, printer.PageWidth() - PixPerInchX,
                 printer.PageHeight() - PixPerInchY};
-  // 7. and 8.
+  // 7. and 8. The job that the pages are recorded against, and page 1.
   printer.BeginDoc();
   NewPage();
 }

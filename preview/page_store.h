@@ -85,8 +85,8 @@ class TPrintpreviewStore {
   void ClosePages();
 
   // The grid drawn from the active page on (grid printing, preview/print_grid.h).
-  void PrintGrid(const StringGrid& Grid, int PrintWidth, Point Origin, bool ShowLines,
-                 bool ShowText, int& PrintHeight);
+  void PrintGrid(const StringGrid& grid, int printWidth, Point origin, bool showLines,
+                 bool showText, int& printHeight);
 
   // Discards the document and puts these pictures in its place, closed, with
   // page 1 active (0 when there are none). Each picture keeps its form for
@@ -126,10 +126,10 @@ class TPrintpreviewStore {
   // The page file (preview/page_file.h), on this document.
   // Writes every page's record; nothing unless the pages are closed.
   void SavePages(const std::string& name);
-  // Aborts a running job; then, when the pages are closed, reads and checks
-  // the whole file and only then replaces the document by its pages, drawn at
+  // Closes open pages and aborts a running job; then reads and checks the
+  // whole file and only then replaces the document by its pages, drawn at
   // their own size and re-recorded for the current printer, and shows page 1.
-  // An error leaves the document as it was.
+  // An error leaves the document as it was, closed.
   void LoadPages(const std::string& name);
   // The same from a page file's bytes already read (standard input), named
   // `name` in the messages.
@@ -146,9 +146,9 @@ class TPrintpreviewStore {
   std::vector<bool> PagePlaceable;
 
  private:
-  // Loading's first steps: a running job aborted; whether the pages are
-  // closed, so that a load may replace them.
-  bool ReadyToLoad();
+  // Loading's first steps, before the file is looked at: open pages closed,
+  // a running job aborted.
+  void PrepareToLoad();
   // Loading's common steps once the file's pictures are in hand: each played
   // once onto a new page canvas, and only when all played the document
   // replaced by those pages and page 1 shown. A picture is freed once played.

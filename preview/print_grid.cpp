@@ -196,9 +196,9 @@ void PrintGrid(TPrintpreviewStore& store, const StringGrid& grid, int printWidth
   printHeight = Nearest((lineWidth + gathered) * scale);
 }
 
-void TPrintpreviewStore::PrintGrid(const StringGrid& Grid, int PrintWidth, Point Origin,
-                                   bool ShowLines, bool ShowText, int& PrintHeight) {
-  kelvane::PrintGrid(*this, Grid, PrintWidth, Origin, ShowLines, ShowText, PrintHeight);
+void TPrintpreviewStore::PrintGrid(const StringGrid& grid, int printWidth, Point origin,
+                                   bool showLines, bool showText, int& printHeight) {
+  kelvane::PrintGrid(*this, grid, printWidth, origin, showLines, showText, printHeight);
 }
 
 }  // namespace kelvane

@@ -304,9 +304,6 @@ void TPrintpreview::ShowPreview() {
 }
 
 void TPrintpreview::ShowPageFile(const std::string& name) {
-  // Load replaces closed pages only: a preview that has shown nothing yet
-  // has no pages open, and closing them makes it ready.
-  ClosePages();
   LoadPages(name);
   ShowPreview();
   ShowModal();

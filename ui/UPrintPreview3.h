@@ -56,22 +56,22 @@ class TPrintpreview : public QDialog, public TPrintpreviewStore {
   void ShowPage(int n, Canvas& canvas);
 
   // Controls, by their design names.
-  QWidget* Panel1 = nullptr;
-  QPushButton* FirstBtn = nullptr;
-  QPushButton* PriorBtn = nullptr;
-  QPushButton* NextBtn = nullptr;
-  QPushButton* LastBtn = nullptr;
-  QPushButton* PageWidthBtn = nullptr;
-  QPushButton* FullPageBtn = nullptr;
-  QPushButton* ShowGridBtn = nullptr;
-  QPushButton* PrintBtn = nullptr;
-  QPushButton* SaveBtn = nullptr;
-  QPushButton* LoadBtn = nullptr;
-  QPushButton* Button6 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Panel2 = nullptr;
-  QScrollArea* sb = nullptr;
-  PaintBox* PaintBox1 = nullptr;
+  QWidget* Panel1 = nullptr;  // the tool bar along the top that holds the buttons
+  QPushButton* FirstBtn = nullptr;  // shows page 1
+  QPushButton* PriorBtn = nullptr;  // shows the page before
+  QPushButton* NextBtn = nullptr;  // shows the page after
+  QPushButton* LastBtn = nullptr;  // shows the last page
+  QPushButton* PageWidthBtn = nullptr;  // the page-width view
+  QPushButton* FullPageBtn = nullptr;  // the whole-page view
+  QPushButton* ShowGridBtn = nullptr;  // turns the one-inch grid and the outlines on and off
+  QPushButton* PrintBtn = nullptr;  // prints the pages through the print dialog
+  QPushButton* SaveBtn = nullptr;  // saves the pages to a page file
+  QPushButton* LoadBtn = nullptr;  // loads a page file in place of the pages
+  QPushButton* Button6 = nullptr;  // Close: ends the modal preview
+  QLabel* Label1 = nullptr;  // the zoom hint beside the buttons
+  QLabel* Panel2 = nullptr;  // the status line: the page shown and printing's progress
+  QScrollArea* sb = nullptr;  // the scroll box around the sheet
+  PaintBox* PaintBox1 = nullptr;  // the sheet: the shown page drawn over white, zoomed by a click
 
   // Event handlers.
   void FormCreate(QObject* sender);

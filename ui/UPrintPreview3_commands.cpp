@@ -90,7 +90,8 @@ void TPrintpreview::PrintBtnClick(QObject* sender) {
   PrintDialog1.MaxPage = PageCount();
   PrintDialog1.FromPage = 1;
   PrintDialog1.ToPage = PageCount();
-  // 2. and 3.
+  // 2. and 3. The print dialog, whose show event aborts the document's empty
+  // job; a cancel or a reversed range prints nothing.
   if (!Dialogs().ExecutePrintDialog(PrintDialog1, [this] { PrintDialog1Show(this); })) return;
   if (PrintDialog1.Range == PrintRange::PageNums && PrintDialog1.ToPage < PrintDialog1.FromPage) {
     Dialogs().ShowMessage(ReversedRangeMessage(PrintDialog1.FromPage, PrintDialog1.ToPage));
@@ -118,10 +119,10 @@ void TPrintpreview::PrintBtnClick(QObject* sender) {
   const EscapeCancels escape(progress);
 
   switch (PrintDialog1.Range) {
-    case PrintRange::AllPages:  // 4.
+    case PrintRange::AllPages:  // 4. every page, one sheet each
       PrintAllPages();
       break;
-    case PrintRange::PageNums:  // 5.
+    case PrintRange::PageNums:  // 5. the range, then its last page shown
       PrintPageRange(PrintDialog1.FromPage, PrintDialog1.ToPage);
       if (progress.wasCanceled()) return;
       if (sender == PrintBtn) ShowPage(PrintDialog1.ToPage);

@@ -48,31 +48,31 @@ class TDefineTankDlg : public QDialog {
   void SetModalResult(ModalResult result) { modalResult_ = result; }
 
   // Controls, by their design names.
-  QLabel* Label5 = nullptr;
-  RadioGroup* RadioGroup1 = nullptr;
-  PictureBox* Image1 = nullptr;
-  PictureBox* Image2 = nullptr;
-  PictureBox* Image3 = nullptr;
+  QLabel* Label5 = nullptr;  // the instruction line at the top: select a shape, fill values, OK
+  RadioGroup* RadioGroup1 = nullptr;  // the shape choice
+  PictureBox* Image1 = nullptr;  // the drawing beside the first shape, Vertical oval
+  PictureBox* Image2 = nullptr;  // the drawing beside the second shape, Flat oval
+  PictureBox* Image3 = nullptr;  // the drawing beside the third shape, Round
   PictureBox* Image4 = nullptr;  // beside the fourth shape, Upright
   PictureBox* Image5 = nullptr;  // beside the fifth, Box
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QLineEdit* Edit4 = nullptr;
-  QPushButton* OKButton = nullptr;
-  QPushButton* CancelBtn = nullptr;
+  QLabel* Label1 = nullptr;  // the first dimension's caption (Height, or Diameter)
+  QLabel* Label2 = nullptr;  // the second dimension's caption (Width, Diameter), hidden if unused
+  QLabel* Label3 = nullptr;  // the third dimension's caption (Length), hidden if unused
+  QLabel* Label4 = nullptr;  // "Nominal Capacity"
+  QLineEdit* Edit1 = nullptr;  // the first dimension, inches
+  QLineEdit* Edit2 = nullptr;  // the second dimension, inches
+  QLineEdit* Edit3 = nullptr;  // the third dimension, inches
+  QLineEdit* Edit4 = nullptr;  // the nominal capacity, gallons
+  QPushButton* OKButton = nullptr;  // accepts the tank once its values check
+  QPushButton* CancelBtn = nullptr;  // closes the dialog without a tank
   // The options, below the fields: each label is its field's buddy.
-  QLabel* HeadsLabel = nullptr;
+  QLabel* HeadsLabel = nullptr;  // "Ends", the caption of HeadsBox
   QComboBox* HeadsBox = nullptr;  // the ends of a round tank, EndsChoices order
-  QLabel* HeadLengthLabel = nullptr;
+  QLabel* HeadLengthLabel = nullptr;  // the caption of HeadLengthEdit
   QLineEdit* HeadLengthEdit = nullptr;  // a cone's length or a dish's depth
-  QLabel* PitchLabel = nullptr;
+  QLabel* PitchLabel = nullptr;  // the caption of PitchEdit
   QLineEdit* PitchEdit = nullptr;  // inches per foot; empty: level
-  QLabel* StickLabel = nullptr;
+  QLabel* StickLabel = nullptr;  // the caption of StickEdit
   QLineEdit* StickEdit = nullptr;  // inches from the end the length is measured from
 
   // The option texts the option controls state for the recorded shape, in the

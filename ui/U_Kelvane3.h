@@ -71,21 +71,21 @@ class TForm1 : public QWidget {
   void SetPrintpreview(TPrintpreview* preview) { Printpreview = preview; }
 
   // Controls, by their design names.
-  LinkLabel* StaticText1 = nullptr;
-  ColorPanel* Panel1 = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
-  QLabel* Label1 = nullptr;
-  RadioGroup* TankSizeGrp = nullptr;
-  QLabel* TankLbl = nullptr;
-  StringGridView* TankGrid = nullptr;
-  PictureBox* Image1 = nullptr;
-  WrapCheckBox* ActualBox = nullptr;
-  WrapCheckBox* ScaledBox = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction* Editthistank1 = nullptr;
-  QAction* Deletethistank1 = nullptr;
-  QAction* Addanewtank1 = nullptr;
-  QAction* Printchart1 = nullptr;
+  LinkLabel* StaticText1 = nullptr;  // the credit line at the bottom, a link to the web page
+  ColorPanel* Panel1 = nullptr;  // the coloured panel that holds everything above the credit line
+  QPlainTextEdit* Memo1 = nullptr;  // the explanation text, read-only, scrolled
+  QLabel* Label1 = nullptr;  // the hint above the tank list: click to draw, right click for more
+  RadioGroup* TankSizeGrp = nullptr;  // the list of tanks, one item per tank description
+  QLabel* TankLbl = nullptr;  // the chart's title: the selected tank's description line
+  StringGridView* TankGrid = nullptr;  // the chart: depth in inches against gallons
+  PictureBox* Image1 = nullptr;  // the picture of the selected tank's shape
+  WrapCheckBox* ActualBox = nullptr;  // whether the chart shows the actual gallons column
+  WrapCheckBox* ScaledBox = nullptr;  // whether the chart shows the nominal (scaled) gallons column
+  QMenu* PopupMenu1 = nullptr;  // the right-click menu of the tank list
+  QAction* Editthistank1 = nullptr;  // "&Edit this tank"
+  QAction* Deletethistank1 = nullptr;  // "&Delete this tank"
+  QAction* Addanewtank1 = nullptr;  // "&Add a new tank"
+  QAction* Printchart1 = nullptr;  // "&Print chart"
   QAction* Gauge1 = nullptr;          // "&Gauge…", Ctrl+G
   QAction* Deliverycheck1 = nullptr;  // "De&livery check…"
   QAction* Fittoachart1 = nullptr;   // "&Fit to a chart…"

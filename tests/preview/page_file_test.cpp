@@ -667,24 +667,59 @@ TEST_F(PageFileTest, FilesThatCannotBeReadAreNamed) {
   EXPECT_EQ(printer->AbortsWhilePrinting(), 1);
 }
 
-TEST_F(PageFileTest, LoadWithOpenPagesOnlyAbortsTheJob) {
+// Pages still being recorded are closed by the load itself, so that the file's
+// pages arrive as from a closed document, through either way in.
+TEST_F(PageFileTest, LoadWithOpenPagesClosesThemAndLoads) {
   RecordTwoPages();
   store.SavePages(File("chart.stm"));
-  store.NewDocument();  // open pages, a job running
-  store.TextAt(700, 700, "open");
-  ASSERT_EQ(printer->AbortsWhilePrinting(), 1);
-
+  const Bytes file = ReadBytes(File("chart.stm"));
   store.LoadPages(File("chart.stm"));
-  EXPECT_EQ(printer->AbortsWhilePrinting(), 2);
-  EXPECT_FALSE(printer->Printing());
-  EXPECT_EQ(printer->Jobs().size(), 2u) << "no document was begun";
-  EXPECT_EQ(store.PageCount(), 1);
-  EXPECT_FALSE(store.PagesClosed);
-  EXPECT_NE(store.PageCanvas(1), nullptr);
+  const std::vector<Bytes> fromClosed = PageBytes();
+  ASSERT_EQ(fromClosed.size(), 2u);
 
-  // It goes no further: not even a file that is not there is looked at.
-  store.LoadPages(File("missing.stm"));
-  EXPECT_EQ(printer->AbortsWhilePrinting(), 2);
+  const struct {
+    const char* name;
+    std::function<void()> load;
+  } loads[] = {
+      {"from the file", [&] { store.LoadPages(File("chart.stm")); }},
+      {"from its bytes", [&] { store.LoadPagesFromBytes(file, "standard input"); }},
+  };
+  for (const auto& c : loads) {
+    SCOPED_TRACE(c.name);
+    store.NewDocument();  // open pages, a job running
+    store.TextAt(700, 700, "open");
+    store.SetStatusText("Page 1 of 1");
+    const int aborts = printer->AbortsWhilePrinting();
+    const std::size_t jobs = printer->Jobs().size();
+
+    c.load();
+    EXPECT_EQ(printer->AbortsWhilePrinting(), aborts + 1);
+    EXPECT_TRUE(store.PagesClosed);
+    EXPECT_EQ(store.PageCount(), 2);
+    EXPECT_EQ(store.ShownPage, 1);
+    EXPECT_EQ(store.ActivePage, 2);
+    EXPECT_EQ(PageBytes(), fromClosed) << "the same pages as a load onto closed pages";
+    ASSERT_EQ(printer->Jobs().size(), jobs + 1) << "the loaded document began its own job";
+    EXPECT_TRUE(printer->Printing());
+  }
+}
+
+// A load that fails still leaves the open pages closed, their drawing kept,
+// and the job aborted, as when the window closed them before loading.
+TEST_F(PageFileTest, FailedLoadWithOpenPagesLeavesThemClosed) {
+  store.NewDocument();
+  store.TextAt(700, 700, "open");
+  store.SetStatusText("Page 1 of 1");
+  ASSERT_TRUE(printer->Printing());
+
+  EXPECT_THROW(store.LoadPages(File("missing.stm")), Error);
+  EXPECT_FALSE(printer->Printing());
+  EXPECT_EQ(printer->AbortsWhilePrinting(), 1);
+  EXPECT_TRUE(store.PagesClosed);
+  ASSERT_EQ(store.PageCount(), 1);
+  ASSERT_NE(store.PageImage(1), nullptr);
+  EXPECT_EQ(PlayPage(*store.PageImage(1)).Only("DrawText").text.text, "open");
+  EXPECT_EQ(store.StatusText(), "Page 1 of 1");
 }
 
 TEST_F(PageFileTest, PlaceablePageIsDrawnAtScreenSizeAndSavedPlaceable) {

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "gfx/byte_reader.h"
+#include "metafile/emf_records.h"
 #include "text/error.h"
 
 namespace kelvane {
 
 namespace {
 
-constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 
 [[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
@@ -45,25 +45,31 @@ int Extent(long long left, long long right) {
 }  // namespace
 
 Metafile Metafile::FromEmf(std::vector<std::uint8_t> bytes) {
+  using namespace emf;
   const std::span<const std::uint8_t> b(bytes);
-  if (b.size() < 88 || ReadU32(b, 0) != 1 || ReadU32(b, 40) != EmfSignature) Invalid();
-  const std::uint32_t headerSize = ReadU32(b, 4);
-  const std::uint32_t total = ReadU32(b, 48);
-  if (headerSize < 88 || headerSize > total || total > b.size() || total % 4 != 0) Invalid();
+  if (b.size() < HeaderSizeBase || ReadU32(b, HeaderTypeOffset) != EmrHeader ||
+      ReadU32(b, HeaderSignatureOffset) != HeaderSignature) {
+    Invalid();
+  }
+  const std::uint32_t headerSize = ReadU32(b, HeaderSizeOffset);
+  const std::uint32_t total = ReadU32(b, HeaderBytesOffset);
+  if (headerSize < HeaderSizeBase || headerSize > total || total > b.size() || total % 4 != 0) {
+    Invalid();
+  }
 
   Metafile picture;
   EmfHeader& h = picture.emf_;
-  h.bounds = ReadRect(b, 8);
-  h.frame = ReadRect(b, 24);
-  h.version = ReadU32(b, 44);
+  h.bounds = ReadRect(b, HeaderBoundsOffset);
+  h.frame = ReadRect(b, HeaderFrameOffset);
+  h.version = ReadU32(b, HeaderVersionOffset);
   h.bytes = total;
-  h.records = ReadU32(b, 52);
-  h.handles = ReadU16(b, 56);
-  h.devicePixels = ReadSize(b, 72);
-  h.deviceMillimeters = ReadSize(b, 80);
-  if (headerSize >= 108) {
+  h.records = ReadU32(b, HeaderRecordsOffset);
+  h.handles = ReadU16(b, HeaderHandlesOffset);
+  h.devicePixels = ReadSize(b, HeaderDeviceOffset);
+  h.deviceMillimeters = ReadSize(b, HeaderMillimetersOffset);
+  if (headerSize >= HeaderSizeWithMicrometers) {
     h.hasMicrometers = true;
-    h.deviceMicrometers = ReadSize(b, 100);
+    h.deviceMicrometers = ReadSize(b, HeaderMicrometersOffset);
   }
   bytes.resize(total);
   picture.bytes_ = std::move(bytes);
@@ -95,6 +101,17 @@ Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
   picture.placeable_.unitsPerInch = unitsPerInch == 0 ? 96 : unitsPerInch;
   picture.bytes_ = std::move(bytes);
   return picture;
+}
+
+bool StartsWithEmfHeader(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= emf::HeaderSignatureOffset + 4 &&
+         ReadU32(bytes, emf::HeaderTypeOffset) == emf::EmrHeader &&
+         ReadU32(bytes, emf::HeaderSignatureOffset) == emf::HeaderSignature;
+}
+
+Metafile MetafileFromBytes(std::vector<std::uint8_t> bytes) {
+  if (StartsWithEmfHeader(bytes)) return Metafile::FromEmf(std::move(bytes));
+  return Metafile::FromPlaceableWmf(std::move(bytes));
 }
 
 Size Metafile::FrameSize() const {

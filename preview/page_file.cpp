@@ -9,6 +9,7 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
+#include "metafile/emf_records.h"
 #include "metafile/wmf.h"
 #include "io/file_error.h"
 #include "io/input_file.h"
@@ -23,9 +24,6 @@ constexpr std::size_t CountBytes = 4;
 // An EMF record is taken only when more than this much of the file remains: the
 // part of its header a reader takes before it trusts the total-size field.
 constexpr std::size_t EmfHeaderPart = 100;
-constexpr std::size_t EmfSignatureOffset = 40;
-constexpr std::size_t EmfTotalSizeOffset = 48;
-constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr std::size_t PlaceableHeaderBytes = 22;
 
@@ -55,9 +53,9 @@ bool HasPlaceableHeader(std::span<const std::uint8_t> record) {
 // where the file still holds it, the signature. A placeable record never
 // starts this way, so a short tail like this is an EMF cut off by the end.
 bool StartsLikeEmf(std::span<const std::uint8_t> record) {
-  if (record.size() < 4 || ReadU32(record, 0) != 1) return false;
-  return record.size() < EmfSignatureOffset + 4 ||
-         ReadU32(record, EmfSignatureOffset) == EmfSignature;
+  if (record.size() < 4 || ReadU32(record, emf::HeaderTypeOffset) != emf::EmrHeader) return false;
+  return record.size() < emf::HeaderSignatureOffset + 4 ||
+         ReadU32(record, emf::HeaderSignatureOffset) == emf::HeaderSignature;
 }
 
 // Draws nothing: playing a picture onto it finds its malformed records.
@@ -173,8 +171,8 @@ std::vector<Metafile> ParseFrom(Source& source, const std::string& name) {
     const std::span<const std::uint8_t> head = source.Head(offset);
     if (StartsLikeEmf(head)) {
       // The total size is checked before a byte of the record is copied.
-      if (remaining >= EmfTotalSizeOffset + 4) {
-        const std::uint32_t total = ReadU32(head, EmfTotalSizeOffset);
+      if (remaining >= emf::HeaderBytesOffset + 4) {
+        const std::uint32_t total = ReadU32(head, emf::HeaderBytesOffset);
         if (total < EmfHeaderPart) InvalidPage(page, name, "has a size below its header");
         if (remaining > EmfHeaderPart && total <= remaining) {
           try {

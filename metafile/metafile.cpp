@@ -6,13 +6,12 @@
 
 #include "gfx/byte_reader.h"
 #include "metafile/emf_records.h"
+#include "metafile/wmf_records.h"
 #include "text/error.h"
 
 namespace kelvane {
 
 namespace {
-
-constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 
 [[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
 
@@ -79,10 +78,11 @@ Metafile Metafile::FromEmf(std::vector<std::uint8_t> bytes) {
 Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
   const std::span<const std::uint8_t> b(bytes);
   // The placeable header, then at least the 18-byte standard header.
-  if (b.size() < 22 + 18 || ReadU32(b, 0) != PlaceableKey) Invalid();
-  std::uint16_t checksum = 0;
-  for (std::size_t i = 0; i < 20; i += 2) checksum ^= ReadU16(b, i);
-  if (checksum != ReadU16(b, 20)) Invalid();
+  if (b.size() < wmf::PlaceableHeaderBytes + wmf::StandardHeaderBytes ||
+      ReadU32(b, 0) != wmf::PlaceableKey) {
+    Invalid();
+  }
+  if (wmf::PlaceableChecksum(b) != ReadU16(b, wmf::PlaceableChecksumOffset)) Invalid();
   // The standard header: type 1 (memory) or 2 (disk), 9 words long, version
   // 1.0 or 3.0, and a total size (in 16-bit words, itself included) that the
   // bytes hold.

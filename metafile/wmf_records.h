@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "gfx/byte_reader.h"
 
 // Record functions and the constants inside records of Windows metafiles, as
 // the WMF player and the WMF writer use them.
@@ -9,8 +13,18 @@ namespace kelvane::wmf {
 
 inline constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 inline constexpr std::size_t PlaceableHeaderBytes = 22;
+// Where the checksum sits in the placeable header: its last word.
+inline constexpr std::size_t PlaceableChecksumOffset = PlaceableHeaderBytes - 2;
 inline constexpr std::size_t StandardHeaderBytes = 18;
 inline constexpr std::uint16_t StandardHeaderWords = 9;
+
+// The placeable header's checksum: the exclusive or of the ten little-endian
+// words before it. header holds at least those 20 bytes.
+inline std::uint16_t PlaceableChecksum(std::span<const std::uint8_t> header) {
+  std::uint16_t checksum = 0;
+  for (std::size_t i = 0; i < PlaceableChecksumOffset; i += 2) checksum ^= ReadU16(header, i);
+  return checksum;
+}
 
 enum Function : std::uint16_t {
   Eof = 0x0000,

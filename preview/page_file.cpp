@@ -11,6 +11,7 @@
 #include "gfx/canvas.h"
 #include "metafile/emf_records.h"
 #include "metafile/wmf.h"
+#include "metafile/wmf_records.h"
 #include "io/file_error.h"
 #include "io/input_file.h"
 #include "text/error.h"
@@ -24,13 +25,11 @@ constexpr std::size_t CountBytes = 4;
 // An EMF record is taken only when more than this much of the file remains: the
 // part of its header a reader takes before it trusts the total-size field.
 constexpr std::size_t EmfHeaderPart = 100;
-constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t PlaceableHeaderBytes = 22;
 
 // The smallest record there is: a placeable header alone. A count of more
 // records than the rest of the file could hold at that size (the last one cut
 // short, at most) is no page count.
-constexpr std::size_t SmallestRecord = 22;
+constexpr std::size_t SmallestRecord = wmf::PlaceableHeaderBytes;
 
 std::string Quoted(const std::string& name) { return QuotedName(name); }
 
@@ -43,10 +42,10 @@ std::string Quoted(const std::string& name) { return QuotedName(name); }
 // The 22-byte placeable header is there, with its key and its checksum (the
 // exclusive or of the ten words before it).
 bool HasPlaceableHeader(std::span<const std::uint8_t> record) {
-  if (record.size() < PlaceableHeaderBytes || ReadU32(record, 0) != PlaceableKey) return false;
-  std::uint16_t checksum = 0;
-  for (std::size_t i = 0; i < PlaceableHeaderBytes - 2; i += 2) checksum ^= ReadU16(record, i);
-  return checksum == ReadU16(record, PlaceableHeaderBytes - 2);
+  if (record.size() < wmf::PlaceableHeaderBytes || ReadU32(record, 0) != wmf::PlaceableKey) {
+    return false;
+  }
+  return wmf::PlaceableChecksum(record) == ReadU16(record, wmf::PlaceableChecksumOffset);
 }
 
 // The start of an EMF header record, as far as the bytes reach: type 1 and,

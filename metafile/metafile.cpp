@@ -13,8 +13,6 @@ namespace kelvane {
 
 namespace {
 
-[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
-
 Rect ReadRect(std::span<const std::uint8_t> b, std::size_t offset) {
   return {ReadI32(b, offset), ReadI32(b, offset + 4), ReadI32(b, offset + 8),
           ReadI32(b, offset + 12)};
@@ -48,12 +46,12 @@ Metafile Metafile::FromEmf(std::vector<std::uint8_t> bytes) {
   const std::span<const std::uint8_t> b(bytes);
   if (b.size() < HeaderSizeBase || ReadU32(b, HeaderTypeOffset) != EmrHeader ||
       ReadU32(b, HeaderSignatureOffset) != HeaderSignature) {
-    Invalid();
+    InvalidMetafile();
   }
   const std::uint32_t headerSize = ReadU32(b, HeaderSizeOffset);
   const std::uint32_t total = ReadU32(b, HeaderBytesOffset);
   if (headerSize < HeaderSizeBase || headerSize > total || total > b.size() || total % 4 != 0) {
-    Invalid();
+    InvalidMetafile();
   }
 
   Metafile picture;
@@ -80,9 +78,9 @@ Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
   // The placeable header, then at least the 18-byte standard header.
   if (b.size() < wmf::PlaceableHeaderBytes + wmf::StandardHeaderBytes ||
       ReadU32(b, 0) != wmf::PlaceableKey) {
-    Invalid();
+    InvalidMetafile();
   }
-  if (wmf::PlaceableChecksum(b) != ReadU16(b, wmf::PlaceableChecksumOffset)) Invalid();
+  if (wmf::PlaceableChecksum(b) != ReadU16(b, wmf::PlaceableChecksumOffset)) InvalidMetafile();
   // The standard header: type 1 (memory) or 2 (disk), 9 words long, version
   // 1.0 or 3.0, and a total size (in 16-bit words, itself included) that the
   // bytes hold.
@@ -91,7 +89,7 @@ Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
   const std::uint64_t words = ReadU32(b, 28);
   if ((type != 1 && type != 2) || ReadU16(b, 24) != 9 || (version != 0x0100 && version != 0x0300) ||
       words < 9 || words * 2 > b.size() - 22) {
-    Invalid();
+    InvalidMetafile();
   }
 
   Metafile picture;

@@ -35,8 +35,8 @@ std::string Quoted(const std::string& name) { return QuotedName(name); }
 
 // The platform's invalid-metafile text, with the page and the file it is in.
 [[noreturn]] void InvalidPage(long long page, const std::string& name, const char* what) {
-  throw Error("Metafile is not valid: page " + std::to_string(page) + " of " + Quoted(name) + " " +
-              what);
+  throw Error(std::string(InvalidMetafileText) + ": page " + std::to_string(page) + " of " +
+              Quoted(name) + " " + what);
 }
 
 // The 22-byte placeable header is there, with its key and its checksum (the

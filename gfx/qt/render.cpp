@@ -26,8 +26,6 @@ namespace kelvane {
 
 namespace {
 
-[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
-
 // The picture's width and height in proportion: its own size in pixels where
 // it has one, as the frame's whole millimetres are rounded on each axis (a page
 // rendered at its own width is then its own height, dot for dot), else its frame.
@@ -35,7 +33,7 @@ Size Proportion(const Metafile& picture) {
   const Size own = picture.OwnSize();
   if (own.cx > 0 && own.cy > 0) return own;
   const Size frame = picture.FrameSize();
-  if (frame.cx <= 0 || frame.cy <= 0) Invalid();
+  if (frame.cx <= 0 || frame.cy <= 0) InvalidMetafile();
   return frame;
 }
 

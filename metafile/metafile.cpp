@@ -74,28 +74,32 @@ Metafile Metafile::FromEmf(std::vector<std::uint8_t> bytes) {
 }
 
 Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
+  using namespace wmf;
   const std::span<const std::uint8_t> b(bytes);
   // The placeable header, then at least the 18-byte standard header.
-  if (b.size() < wmf::PlaceableHeaderBytes + wmf::StandardHeaderBytes ||
-      ReadU32(b, 0) != wmf::PlaceableKey) {
+  if (b.size() < PlaceableHeaderBytes + StandardHeaderBytes ||
+      ReadU32(b, PlaceableKeyOffset) != PlaceableKey) {
     InvalidMetafile();
   }
-  if (wmf::PlaceableChecksum(b) != ReadU16(b, wmf::PlaceableChecksumOffset)) InvalidMetafile();
+  if (PlaceableChecksum(b) != ReadU16(b, PlaceableChecksumOffset)) InvalidMetafile();
   // The standard header: type 1 (memory) or 2 (disk), 9 words long, version
   // 1.0 or 3.0, and a total size (in 16-bit words, itself included) that the
   // bytes hold.
-  const std::uint16_t type = ReadU16(b, 22);
-  const std::uint16_t version = ReadU16(b, 26);
-  const std::uint64_t words = ReadU32(b, 28);
-  if ((type != 1 && type != 2) || ReadU16(b, 24) != 9 || (version != 0x0100 && version != 0x0300) ||
-      words < 9 || words * 2 > b.size() - 22) {
+  const std::span<const std::uint8_t> standard = b.subspan(PlaceableHeaderBytes);
+  const std::uint16_t type = ReadU16(standard, StandardTypeOffset);
+  const std::uint16_t version = ReadU16(standard, StandardVersionOffset);
+  const std::uint64_t words = ReadU32(standard, StandardSizeOffset);
+  if ((type != 1 && type != 2) || ReadU16(standard, StandardWordsOffset) != StandardHeaderWords ||
+      (version != 0x0100 && version != 0x0300) || words < StandardHeaderWords ||
+      words * 2 > standard.size()) {
     InvalidMetafile();
   }
 
   Metafile picture;
   picture.enhanced_ = false;
-  picture.placeable_.bbox = {ReadI16(b, 6), ReadI16(b, 8), ReadI16(b, 10), ReadI16(b, 12)};
-  const int unitsPerInch = ReadU16(b, 14);
+  const std::span<const std::uint8_t> box = b.subspan(PlaceableBoxOffset);
+  picture.placeable_.bbox = {ReadI16(box, 0), ReadI16(box, 2), ReadI16(box, 4), ReadI16(box, 6)};
+  const int unitsPerInch = ReadU16(b, PlaceableUnitsOffset);
   picture.placeable_.unitsPerInch = unitsPerInch == 0 ? 96 : unitsPerInch;
   picture.bytes_ = std::move(bytes);
   return picture;

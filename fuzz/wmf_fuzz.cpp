@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "metafile/metafile.h"
 #include "metafile/wmf.h"
+#include "metafile/wmf_records.h"
 #include "metafile/wmf_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> body = writer.Finish();
     std::vector<std::uint8_t> bytes{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0,
                                     0x90, 0x01, 0x2C, 0x01, 96, 0, 0, 0, 0, 0};
-    std::uint16_t checksum = 0;
-    for (std::size_t i = 0; i < bytes.size(); i += 2) checksum ^= bytes[i] | (bytes[i + 1] << 8);
+    const std::uint16_t checksum = wmf::PlaceableChecksum(bytes);
     bytes.push_back(static_cast<std::uint8_t>(checksum));
     bytes.push_back(static_cast<std::uint8_t>(checksum >> 8));
     bytes.insert(bytes.end(), body.begin(), body.end());

@@ -16,8 +16,6 @@ using dib::BiRgb;
 using dib::BitmapCoreHeaderSize;
 using dib::BitmapInfoHeaderSize;
 
-[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
-
 // One colour channel picked out of a pixel by its mask and widened to 8 bits.
 struct Channel {
   std::uint32_t mask = 0;
@@ -64,11 +62,11 @@ struct Header {
 
 // Reads the header and checks its size and the bitmap's dimensions.
 Header ReadHeader(std::span<const std::uint8_t> info) {
-  if (info.size() < 4) Invalid();
+  if (info.size() < 4) InvalidMetafile();
   Header h;
   h.size = ReadU32(info, 0);
   if (h.size == BitmapCoreHeaderSize) {
-    if (info.size() < BitmapCoreHeaderSize) Invalid();
+    if (info.size() < BitmapCoreHeaderSize) InvalidMetafile();
     h.core = true;
     h.width = ReadU16(info, 4);
     h.height = ReadU16(info, 6);
@@ -80,11 +78,11 @@ Header ReadHeader(std::span<const std::uint8_t> info) {
     h.compression = ReadU32(info, 16);
     h.colorsUsed = ReadU32(info, 32);
   } else {
-    Invalid();
+    InvalidMetafile();
   }
   h.bottomUp = h.height > 0;
   if (h.height < 0) h.height = -h.height;
-  if (h.width <= 0 || h.height <= 0 || h.width * h.height > MaxDibPixels) Invalid();
+  if (h.width <= 0 || h.height <= 0 || h.width * h.height > MaxDibPixels) InvalidMetafile();
   return h;
 }
 
@@ -99,19 +97,19 @@ DecodedDib DecodeDib(std::span<const std::uint8_t> info, std::span<const std::ui
   const int bitCount = h.bitCount;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
       bitCount != 32) {
-    Invalid();
+    InvalidMetafile();
   }
-  if (h.Bitfields() && bitCount != 16 && bitCount != 32) Invalid();
+  if (h.Bitfields() && bitCount != 16 && bitCount != 32) InvalidMetafile();
   if (bitCount <= 8 && colors == DibColors::NoTable) return out;
 
   const std::int64_t width = h.width;
   const std::int64_t height = h.height;
   const std::int64_t stride = DibRowBytes(width, bitCount);
-  if (stride * height > static_cast<std::int64_t>(bits.size())) Invalid();
+  if (stride * height > static_cast<std::int64_t>(bits.size())) InvalidMetafile();
 
   Channel red, green, blue;
   if (h.Bitfields()) {
-    if (info.size() < BitmapInfoHeaderSize + 12) Invalid();
+    if (info.size() < BitmapInfoHeaderSize + 12) InvalidMetafile();
     red = Channel(ReadU32(info, BitmapInfoHeaderSize));
     green = Channel(ReadU32(info, BitmapInfoHeaderSize + 4));
     blue = Channel(ReadU32(info, BitmapInfoHeaderSize + 8));
@@ -195,10 +193,10 @@ DecodedDib DecodePackedDib(std::span<const std::uint8_t> dib, DibColors colors) 
     entries = h.bitCount <= 8 ? std::size_t{1} << h.bitCount : 0;
   }
   if (colors == DibColors::NoTable) entries = 0;
-  if (entries > (std::size_t{1} << 16)) Invalid();
+  if (entries > (std::size_t{1} << 16)) InvalidMetafile();
   const std::size_t offset = h.TableOffset();
   const std::size_t tableBytes = entries * h.TableEntrySize(colors);
-  if (offset > dib.size() || tableBytes > dib.size() - offset) Invalid();
+  if (offset > dib.size() || tableBytes > dib.size() - offset) InvalidMetafile();
   const std::size_t rows = offset + tableBytes;
   return DecodeDib(dib.first(rows), dib.subspan(rows), colors);
 }

@@ -42,12 +42,12 @@ void Player::Play() {
     RecordReader next(bytes, at);
     const std::uint32_t type = next.U32();
     const std::uint32_t size = next.U32();
-    if (size < 8) Invalid();
+    if (size < 8) InvalidMetafile();
     const Record record(type, next.At(at).Bytes(size));
     at += size;
     if (first) {
       first = false;
-      if (type != EmrHeader) Invalid();
+      if (type != EmrHeader) InvalidMetafile();
       continue;
     }
     if (type == EmrEof) return;
@@ -140,7 +140,7 @@ void Player::Dispatch(const Record& r) {
 namespace kelvane {
 
 void PlayEmf(const Metafile& picture, Canvas& target, const Rect& dest) {
-  if (!picture.Enhanced()) emf_play::Invalid();
+  if (!picture.Enhanced()) InvalidMetafile();
   emf_play::Player player(picture, target, dest);
   player.Play();
 }

@@ -130,7 +130,7 @@ FillMode Player::TargetFillMode() const {
 // handle count. The table grows as objects arrive.
 std::size_t Player::CheckIndex(std::uint32_t index) const {
   const std::size_t limit = std::min<std::size_t>(picture_.Emf().handles, MaxObjects);
-  if (index == 0 || index >= limit) Invalid();
+  if (index == 0 || index >= limit) InvalidMetafile();
   return index;
 }
 
@@ -169,7 +169,7 @@ void Player::CreateBrush(const Record& r) {
 }
 
 void Player::CreateFont(const Record& r) {
-  if (r.Size() < FontRecordLogFont) Invalid();
+  if (r.Size() < FontRecordLogFont) InvalidMetafile();
   LogFont font;
   font.height = r.I32(12);
   font.escapement = r.I32(20);

@@ -104,7 +104,7 @@ void Player::CombineClip(const ClipRegion& region, std::uint32_t mode) {
       clip = current.Combine(region, ClipRegion::Op::Diff);
       break;
     default:
-      Invalid();
+      InvalidMetafile();
   }
   ApplyClip();
 }
@@ -115,7 +115,7 @@ void Player::ExtSelectClipRgn(const Record& r) {
   const std::uint32_t dataSize = r.U32(8);
   const std::uint32_t mode = r.U32(12);
   if (dataSize == 0) {
-    if (mode != RgnCopy) Invalid();
+    if (mode != RgnCopy) InvalidMetafile();
     state_.clip.reset();
     ApplyClip();
     return;
@@ -123,7 +123,7 @@ void Player::ExtSelectClipRgn(const Record& r) {
   RecordReader data(r.Bytes(16, dataSize));
   data.Need(RegionHeaderSize);
   const std::uint32_t count = data.At(8).U32();
-  if (count > (data.Size() - RegionHeaderSize) / 16) Invalid();
+  if (count > (data.Size() - RegionHeaderSize) / 16) InvalidMetafile();
   data = data.At(RegionHeaderSize);
   std::vector<Rect> rects;
   rects.reserve(count);

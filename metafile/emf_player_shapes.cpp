@@ -29,7 +29,7 @@ std::vector<std::vector<PointD>> PolyPointLists(const Record& r, bool small) {
   std::uint64_t at = 0;
   for (std::size_t i = 0; i < polygons; ++i) {
     const std::uint32_t count = ReadU32(counts, 4 * i);
-    if (count > total - at) Invalid();
+    if (count > total - at) InvalidMetafile();
     out.emplace_back(points.begin() + at, points.begin() + at + count);
     at += count;
   }

@@ -37,8 +37,6 @@ constexpr std::size_t MaxObjects = 65536;
 // Points of one flattened curve piece (a Bézier segment, a quarter ellipse).
 constexpr int MaxCurveSteps = 64;
 
-[[noreturn]] inline void Invalid() { InvalidMetafile(); }
-
 struct PointD {
   double x = 0;
   double y = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "image/dib.h"
@@ -123,6 +124,20 @@ inline constexpr std::uint32_t HeaderVersion = 0x00010000;
 inline constexpr std::uint32_t HeaderSizeBase = 88;              // up to szlMillimeters
 inline constexpr std::uint32_t HeaderSizeWithPixelFormat = 100;  // + pixel format fields
 inline constexpr std::uint32_t HeaderSizeWithMicrometers = 108;  // + szlMicrometers
+
+// Byte offsets of the header record's fields, from the record's start.
+inline constexpr std::size_t HeaderTypeOffset = 0;
+inline constexpr std::size_t HeaderSizeOffset = 4;
+inline constexpr std::size_t HeaderBoundsOffset = 8;        // RECTL, device pixels
+inline constexpr std::size_t HeaderFrameOffset = 24;        // RECTL, 0.01 mm
+inline constexpr std::size_t HeaderSignatureOffset = 40;
+inline constexpr std::size_t HeaderVersionOffset = 44;
+inline constexpr std::size_t HeaderBytesOffset = 48;        // the whole metafile's size
+inline constexpr std::size_t HeaderRecordsOffset = 52;
+inline constexpr std::size_t HeaderHandlesOffset = 56;      // 16 bits
+inline constexpr std::size_t HeaderDeviceOffset = 72;       // szlDevice, pixels
+inline constexpr std::size_t HeaderMillimetersOffset = 80;  // szlMillimeters
+inline constexpr std::size_t HeaderMicrometersOffset = 100; // szlMicrometers
 
 // Mapping modes.
 inline constexpr std::uint32_t MmText = 1;

@@ -5,16 +5,13 @@
 #include <cmath>
 
 #include "gfx/byte_reader.h"
+#include "metafile/emf_records.h"
+#include "metafile/wmf_records.h"
 #include "text/error.h"
 
 namespace kelvane {
 
 namespace {
-
-constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
-constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-
-[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
 
 Rect ReadRect(std::span<const std::uint8_t> b, std::size_t offset) {
   return {ReadI32(b, offset), ReadI32(b, offset + 4), ReadI32(b, offset + 8),
@@ -45,25 +42,31 @@ int Extent(long long left, long long right) {
 }  // namespace
 
 Metafile Metafile::FromEmf(std::vector<std::uint8_t> bytes) {
+  using namespace emf;
   const std::span<const std::uint8_t> b(bytes);
-  if (b.size() < 88 || ReadU32(b, 0) != 1 || ReadU32(b, 40) != EmfSignature) Invalid();
-  const std::uint32_t headerSize = ReadU32(b, 4);
-  const std::uint32_t total = ReadU32(b, 48);
-  if (headerSize < 88 || headerSize > total || total > b.size() || total % 4 != 0) Invalid();
+  if (b.size() < HeaderSizeBase || ReadU32(b, HeaderTypeOffset) != EmrHeader ||
+      ReadU32(b, HeaderSignatureOffset) != HeaderSignature) {
+    InvalidMetafile();
+  }
+  const std::uint32_t headerSize = ReadU32(b, HeaderSizeOffset);
+  const std::uint32_t total = ReadU32(b, HeaderBytesOffset);
+  if (headerSize < HeaderSizeBase || headerSize > total || total > b.size() || total % 4 != 0) {
+    InvalidMetafile();
+  }
 
   Metafile picture;
   EmfHeader& h = picture.emf_;
-  h.bounds = ReadRect(b, 8);
-  h.frame = ReadRect(b, 24);
-  h.version = ReadU32(b, 44);
+  h.bounds = ReadRect(b, HeaderBoundsOffset);
+  h.frame = ReadRect(b, HeaderFrameOffset);
+  h.version = ReadU32(b, HeaderVersionOffset);
   h.bytes = total;
-  h.records = ReadU32(b, 52);
-  h.handles = ReadU16(b, 56);
-  h.devicePixels = ReadSize(b, 72);
-  h.deviceMillimeters = ReadSize(b, 80);
-  if (headerSize >= 108) {
+  h.records = ReadU32(b, HeaderRecordsOffset);
+  h.handles = ReadU16(b, HeaderHandlesOffset);
+  h.devicePixels = ReadSize(b, HeaderDeviceOffset);
+  h.deviceMillimeters = ReadSize(b, HeaderMillimetersOffset);
+  if (headerSize >= HeaderSizeWithMicrometers) {
     h.hasMicrometers = true;
-    h.deviceMicrometers = ReadSize(b, 100);
+    h.deviceMicrometers = ReadSize(b, HeaderMicrometersOffset);
   }
   bytes.resize(total);
   picture.bytes_ = std::move(bytes);
@@ -71,30 +74,46 @@ Metafile Metafile::FromEmf(std::vector<std::uint8_t> bytes) {
 }
 
 Metafile Metafile::FromPlaceableWmf(std::vector<std::uint8_t> bytes) {
+  using namespace wmf;
   const std::span<const std::uint8_t> b(bytes);
   // The placeable header, then at least the 18-byte standard header.
-  if (b.size() < 22 + 18 || ReadU32(b, 0) != PlaceableKey) Invalid();
-  std::uint16_t checksum = 0;
-  for (std::size_t i = 0; i < 20; i += 2) checksum ^= ReadU16(b, i);
-  if (checksum != ReadU16(b, 20)) Invalid();
+  if (b.size() < PlaceableHeaderBytes + StandardHeaderBytes ||
+      ReadU32(b, PlaceableKeyOffset) != PlaceableKey) {
+    InvalidMetafile();
+  }
+  if (PlaceableChecksum(b) != ReadU16(b, PlaceableChecksumOffset)) InvalidMetafile();
   // The standard header: type 1 (memory) or 2 (disk), 9 words long, version
   // 1.0 or 3.0, and a total size (in 16-bit words, itself included) that the
   // bytes hold.
-  const std::uint16_t type = ReadU16(b, 22);
-  const std::uint16_t version = ReadU16(b, 26);
-  const std::uint64_t words = ReadU32(b, 28);
-  if ((type != 1 && type != 2) || ReadU16(b, 24) != 9 || (version != 0x0100 && version != 0x0300) ||
-      words < 9 || words * 2 > b.size() - 22) {
-    Invalid();
+  const std::span<const std::uint8_t> standard = b.subspan(PlaceableHeaderBytes);
+  const std::uint16_t type = ReadU16(standard, StandardTypeOffset);
+  const std::uint16_t version = ReadU16(standard, StandardVersionOffset);
+  const std::uint64_t words = ReadU32(standard, StandardSizeOffset);
+  if ((type != 1 && type != 2) || ReadU16(standard, StandardWordsOffset) != StandardHeaderWords ||
+      (version != 0x0100 && version != 0x0300) || words < StandardHeaderWords ||
+      words * 2 > standard.size()) {
+    InvalidMetafile();
   }
 
   Metafile picture;
   picture.enhanced_ = false;
-  picture.placeable_.bbox = {ReadI16(b, 6), ReadI16(b, 8), ReadI16(b, 10), ReadI16(b, 12)};
-  const int unitsPerInch = ReadU16(b, 14);
+  const std::span<const std::uint8_t> box = b.subspan(PlaceableBoxOffset);
+  picture.placeable_.bbox = {ReadI16(box, 0), ReadI16(box, 2), ReadI16(box, 4), ReadI16(box, 6)};
+  const int unitsPerInch = ReadU16(b, PlaceableUnitsOffset);
   picture.placeable_.unitsPerInch = unitsPerInch == 0 ? 96 : unitsPerInch;
   picture.bytes_ = std::move(bytes);
   return picture;
+}
+
+bool StartsWithEmfHeader(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= emf::HeaderSignatureOffset + 4 &&
+         ReadU32(bytes, emf::HeaderTypeOffset) == emf::EmrHeader &&
+         ReadU32(bytes, emf::HeaderSignatureOffset) == emf::HeaderSignature;
+}
+
+Metafile MetafileFromBytes(std::vector<std::uint8_t> bytes) {
+  if (StartsWithEmfHeader(bytes)) return Metafile::FromEmf(std::move(bytes));
+  return Metafile::FromPlaceableWmf(std::move(bytes));
 }
 
 Size Metafile::FrameSize() const {

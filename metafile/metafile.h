@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "gfx/geometry.h"
@@ -62,5 +63,14 @@ class Metafile {
   EmfHeader emf_;
   PlaceableHeader placeable_;
 };
+
+// Whether the bytes start with an EMF header record: type 1 and the " EMF"
+// signature at its place.
+bool StartsWithEmfHeader(std::span<const std::uint8_t> bytes);
+
+// The picture the bytes hold: an enhanced metafile when they start with an EMF
+// header record, else a placeable Windows metafile. Throws
+// Error("Metafile is not valid") when they hold neither kind.
+Metafile MetafileFromBytes(std::vector<std::uint8_t> bytes);
 
 }  // namespace kelvane

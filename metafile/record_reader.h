@@ -9,9 +9,6 @@
 
 namespace kelvane {
 
-// The error of every malformed metafile record.
-[[noreturn]] inline void InvalidMetafile() { throw Error("Metafile is not valid"); }
-
 // A cursor over the little-endian bytes of one metafile record. Every read
 // checks that its bytes lie inside the record and throws
 // Error("Metafile is not valid") when they do not, so a record's reads need no

@@ -52,9 +52,7 @@ std::vector<std::uint8_t> WritePlaceableWmf(const Metafile& picture) {
   Put16(out, ScreenUnitsPerInch);
   Put16(out, 0);  // reserved, 32 bits
   Put16(out, 0);
-  std::uint16_t checksum = 0;
-  for (std::size_t i = 0; i < out.size(); i += 2) checksum ^= out[i] | (out[i + 1] << 8);
-  Put16(out, checksum);
+  Put16(out, wmf::PlaceableChecksum(out));
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }

@@ -54,13 +54,13 @@ void WmfPlayer::Play() {
   // parameter count.
   RecordReader header(RecordReader(bytes_).At(PlaceableHeaderBytes).Bytes(StandardHeaderBytes));
   header.Skip(2);
-  if (header.U16() != StandardHeaderWords) Invalid();
+  if (header.U16() != StandardHeaderWords) InvalidMetafile();
   header.Skip(2);
   const std::uint64_t totalWords = header.U32();
   const std::uint16_t objectCount = header.U16();
   // Every record lies inside the file size the header gives.
   RecordReader file(RecordReader(bytes_).At(PlaceableHeaderBytes).Bytes(totalWords * 2));
-  if (totalWords < StandardHeaderWords) Invalid();
+  if (totalWords < StandardHeaderWords) InvalidMetafile();
   objects_.resize(objectCount);
 
   file.Skip(StandardHeaderBytes);
@@ -68,7 +68,7 @@ void WmfPlayer::Play() {
     RecordReader record = file;
     const std::uint64_t words = record.U32();
     const std::uint16_t function = record.U16();
-    if (words < 3) Invalid();
+    if (words < 3) InvalidMetafile();
     const std::span<const std::uint8_t> params = record.Bytes(words * 2 - 6);
     if (function == Eof) return;
     Dispatch(function, static_cast<std::size_t>(words), Params(params));
@@ -131,7 +131,7 @@ void WmfPlayer::Dispatch(std::uint16_t function, std::size_t recordWords, const 
 namespace kelvane {
 
 void PlayWmf(const Metafile& picture, Canvas& target, const Rect& dest) {
-  if (picture.Enhanced()) wmf_play::Invalid();
+  if (picture.Enhanced()) InvalidMetafile();
   wmf_play::WmfPlayer player(picture, target, dest);
   const wmf_play::CanvasStateGuard guard(target, player);
   player.Play();

@@ -25,7 +25,7 @@ void WmfPlayer::DibBlitRecord(std::uint16_t function, std::size_t recordWords, c
   const std::uint32_t rop = p.U32(0);
   if (recordWords == static_cast<std::size_t>(function >> 8) + 3) {
     const std::size_t last = p.Words() - 1;
-    if (p.Words() < 6) Invalid();
+    if (p.Words() < 6) InvalidMetafile();
     const int x = p.I16(last), y = p.I16(last - 1), w = p.I16(last - 2), h = p.I16(last - 3);
     PatternOnly(rop, MapRect(x, y, x + w, y + h));
   } else if (function == DibStretchBlt) {

@@ -74,7 +74,7 @@ void WmfPlayer::SetMapModeRecord(const Params& p) {
 }
 
 void WmfPlayer::SaveDcRecord() {
-  if (saved_.size() >= MaxSavedStates) Invalid();
+  if (saved_.size() >= MaxSavedStates) InvalidMetafile();
   saved_.push_back(state_);
 }
 

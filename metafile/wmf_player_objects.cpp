@@ -121,7 +121,7 @@ GdiObject& WmfPlayer::NewObject(GdiObject::Kind kind) {
   auto free = std::find_if(objects_.begin(), objects_.end(),
                            [](const std::optional<GdiObject>& o) { return !o.has_value(); });
   if (free == objects_.end()) {
-    if (objects_.size() >= 0xFFFF) Invalid();
+    if (objects_.size() >= 0xFFFF) InvalidMetafile();
     objects_.emplace_back();
     free = objects_.end() - 1;
   }
@@ -131,7 +131,7 @@ GdiObject& WmfPlayer::NewObject(GdiObject::Kind kind) {
 }
 
 GdiObject& WmfPlayer::ObjectAt(std::uint16_t index) {
-  if (index >= objects_.size() || !objects_[index]) Invalid();
+  if (index >= objects_.size() || !objects_[index]) InvalidMetafile();
   return *objects_[index];
 }
 

@@ -16,7 +16,7 @@ void WmfPlayer::SelectClipRegionRecord(const Params& p) {
     return;
   }
   const GdiObject& o = ObjectAt(index);
-  if (o.kind != GdiObject::Kind::Region) Invalid();
+  if (o.kind != GdiObject::Kind::Region) InvalidMetafile();
   state_.clipped = false;
   IntersectClip(MapRect(o.region.left, o.region.top, o.region.right, o.region.bottom));
 }

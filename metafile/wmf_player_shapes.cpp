@@ -41,11 +41,11 @@ void WmfPlayer::EllipseRecord(const Params& p) {
 
 void WmfPlayer::PolyPolygonRecord(const Params& p) {
   const std::size_t count = p.U16(0);
-  if (count > p.Words() - 1) Invalid();
+  if (count > p.Words() - 1) InvalidMetafile();
   std::size_t total = 0;
   for (std::size_t i = 0; i < count; ++i) total += p.U16(1 + i);
   std::size_t word = 1 + count;
-  if (total > (p.Words() - word) / 2) Invalid();
+  if (total > (p.Words() - word) / 2) InvalidMetafile();
   std::vector<std::vector<Point>> polygons(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t n = p.U16(1 + i);
@@ -60,7 +60,7 @@ void WmfPlayer::PolyPolygonRecord(const Params& p) {
 
 std::vector<Point> WmfPlayer::Points(const Params& p) const {
   const std::int16_t count = p.I16(0);
-  if (count < 0 || static_cast<std::size_t>(count) > (p.Words() - 1) / 2) Invalid();
+  if (count < 0 || static_cast<std::size_t>(count) > (p.Words() - 1) / 2) InvalidMetafile();
   std::vector<Point> points;
   points.reserve(count);
   for (int i = 0; i < count; ++i) points.push_back(Map(p.I16(1 + 2 * i), p.I16(2 + 2 * i)));

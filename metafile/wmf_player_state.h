@@ -24,8 +24,6 @@ namespace kelvane::wmf_play {
 
 using namespace wmf;
 
-[[noreturn]] inline void Invalid() { InvalidMetafile(); }
-
 // Device coordinates are held well inside int, so that sums and differences of
 // two of them never overflow.
 constexpr double DeviceLimit = 1 << 28;

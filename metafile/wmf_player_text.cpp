@@ -43,7 +43,7 @@ void WmfPlayer::ExtTextOutRecord(const Params& p) {
   const int x = p.I16(1);
   const std::int16_t length = p.I16(2);
   const std::uint16_t options = p.U16(3);
-  if (length < 0) Invalid();
+  if (length < 0) InvalidMetafile();
   std::size_t offset = 8;
   Rect rect;
   if (options & (EtoOpaque | EtoClipped)) {
@@ -65,7 +65,7 @@ void WmfPlayer::ExtTextOutRecord(const Params& p) {
 
 void WmfPlayer::TextOutRecord(const Params& p) {
   const std::int16_t length = p.I16(0);
-  if (length < 0) Invalid();
+  if (length < 0) InvalidMetafile();
   const std::span<const std::uint8_t> text = p.Bytes(2, static_cast<std::size_t>(length));
   const std::size_t after = 1 + (static_cast<std::size_t>(length) + 1) / 2;
   const int y = p.I16(after);

@@ -1,16 +1,40 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "gfx/byte_reader.h"
 
 // Record functions and the constants inside records of Windows metafiles, as
 // the WMF player and the WMF writer use them.
 namespace kelvane::wmf {
 
+// The placeable header and the byte offsets of its fields.
 inline constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 inline constexpr std::size_t PlaceableHeaderBytes = 22;
+inline constexpr std::size_t PlaceableKeyOffset = 0;
+inline constexpr std::size_t PlaceableBoxOffset = 6;    // left, top, right, bottom: 16 bits each
+inline constexpr std::size_t PlaceableUnitsOffset = 14;  // units per inch
+// The checksum is the header's last word.
+inline constexpr std::size_t PlaceableChecksumOffset = PlaceableHeaderBytes - 2;
+
+// The standard header after it, offsets from its own start.
 inline constexpr std::size_t StandardHeaderBytes = 18;
 inline constexpr std::uint16_t StandardHeaderWords = 9;
+inline constexpr std::size_t StandardTypeOffset = 0;     // 1 memory, 2 disk
+inline constexpr std::size_t StandardWordsOffset = 2;    // the header's own size in words
+inline constexpr std::size_t StandardVersionOffset = 4;
+inline constexpr std::size_t StandardSizeOffset = 6;     // the whole metafile, in words
+
+// The placeable header's checksum: the exclusive or of the ten little-endian
+// words before it. header holds at least those 20 bytes.
+inline std::uint16_t PlaceableChecksum(std::span<const std::uint8_t> header) {
+  std::uint16_t checksum = 0;
+  for (std::size_t i = 0; i < PlaceableChecksumOffset; i += 2) checksum ^= ReadU16(header, i);
+  return checksum;
+}
 
 enum Function : std::uint16_t {
   Eof = 0x0000,

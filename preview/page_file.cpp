@@ -9,7 +9,9 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
+#include "metafile/emf_records.h"
 #include "metafile/wmf.h"
+#include "metafile/wmf_records.h"
 #include "io/file_error.h"
 #include "io/input_file.h"
 #include "text/error.h"
@@ -23,39 +25,34 @@ constexpr std::size_t CountBytes = 4;
 // An EMF record is taken only when more than this much of the file remains: the
 // part of its header a reader takes before it trusts the total-size field.
 constexpr std::size_t EmfHeaderPart = 100;
-constexpr std::size_t EmfSignatureOffset = 40;
-constexpr std::size_t EmfTotalSizeOffset = 48;
-constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
-constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t PlaceableHeaderBytes = 22;
 
 // The smallest record there is: a placeable header alone. A count of more
 // records than the rest of the file could hold at that size (the last one cut
 // short, at most) is no page count.
-constexpr std::size_t SmallestRecord = 22;
+constexpr std::size_t SmallestRecord = wmf::PlaceableHeaderBytes;
 
 // The platform's invalid-metafile text, with the page and the file it is in.
 [[noreturn]] void InvalidPage(long long page, const std::string& name, const char* what) {
-  throw Error("Metafile is not valid: page " + std::to_string(page) + " of " + QuotedName(name) +
-              " " + what);
+  throw Error(std::string(InvalidMetafileText) + ": page " + std::to_string(page) + " of " +
+              QuotedName(name) + " " + what);
 }
 
 // The 22-byte placeable header is there, with its key and its checksum (the
 // exclusive or of the ten words before it).
 bool HasPlaceableHeader(std::span<const std::uint8_t> record) {
-  if (record.size() < PlaceableHeaderBytes || ReadU32(record, 0) != PlaceableKey) return false;
-  std::uint16_t checksum = 0;
-  for (std::size_t i = 0; i < PlaceableHeaderBytes - 2; i += 2) checksum ^= ReadU16(record, i);
-  return checksum == ReadU16(record, PlaceableHeaderBytes - 2);
+  if (record.size() < wmf::PlaceableHeaderBytes || ReadU32(record, 0) != wmf::PlaceableKey) {
+    return false;
+  }
+  return wmf::PlaceableChecksum(record) == ReadU16(record, wmf::PlaceableChecksumOffset);
 }
 
 // The start of an EMF header record, as far as the bytes reach: type 1 and,
 // where the file still holds it, the signature. A placeable record never
 // starts this way, so a short tail like this is an EMF cut off by the end.
 bool StartsLikeEmf(std::span<const std::uint8_t> record) {
-  if (record.size() < 4 || ReadU32(record, 0) != 1) return false;
-  return record.size() < EmfSignatureOffset + 4 ||
-         ReadU32(record, EmfSignatureOffset) == EmfSignature;
+  if (record.size() < 4 || ReadU32(record, emf::HeaderTypeOffset) != emf::EmrHeader) return false;
+  return record.size() < emf::HeaderSignatureOffset + 4 ||
+         ReadU32(record, emf::HeaderSignatureOffset) == emf::HeaderSignature;
 }
 
 // Draws nothing: playing a picture onto it finds its malformed records.
@@ -169,8 +166,8 @@ std::vector<Metafile> ParseFrom(Source& source, const std::string& name) {
     const std::span<const std::uint8_t> head = source.Head(offset);
     if (StartsLikeEmf(head)) {
       // The total size is checked before a byte of the record is copied.
-      if (remaining >= EmfTotalSizeOffset + 4) {
-        const std::uint32_t total = ReadU32(head, EmfTotalSizeOffset);
+      if (remaining >= emf::HeaderBytesOffset + 4) {
+        const std::uint32_t total = ReadU32(head, emf::HeaderBytesOffset);
         if (total < EmfHeaderPart) InvalidPage(page, name, "has a size below its header");
         if (remaining > EmfHeaderPart && total <= remaining) {
           try {

@@ -36,4 +36,12 @@ class InvalidOpError : public MathError {
   InvalidOpError() : MathError("Invalid floating point operation") {}
 };
 
+// The text of the error a malformed metafile raises, a malformed bitmap inside
+// one included.
+inline constexpr const char* InvalidMetafileText = "Metafile is not valid";
+
+// Throws Error(InvalidMetafileText): the error of every malformed metafile, its
+// header, its records and the bitmaps they carry.
+[[noreturn]] inline void InvalidMetafile() { throw Error(InvalidMetafileText); }
+
 }  // namespace kelvane

@@ -13,7 +13,6 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
 #include "gfx/qt/painter_canvas.h"
 #include "gfx/qt/png_encoder.h"
@@ -27,16 +26,6 @@ namespace kelvane {
 
 namespace {
 
-constexpr std::uint32_t EmfHeaderType = 1;
-constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF" at offset 40 of the header
-
-[[noreturn]] void Invalid() { throw Error("Metafile is not valid"); }
-
-bool LooksLikeEmf(const std::vector<std::uint8_t>& bytes) {
-  const std::span<const std::uint8_t> b(bytes);
-  return b.size() >= 44 && ReadU32(b, 0) == EmfHeaderType && ReadU32(b, 40) == EmfSignature;
-}
-
 // The picture's width and height in proportion: its own size in pixels where
 // it has one, as the frame's whole millimetres are rounded on each axis (a page
 // rendered at its own width is then its own height, dot for dot), else its frame.
@@ -44,7 +33,7 @@ Size Proportion(const Metafile& picture) {
   const Size own = picture.OwnSize();
   if (own.cx > 0 && own.cy > 0) return own;
   const Size frame = picture.FrameSize();
-  if (frame.cx <= 0 || frame.cy <= 0) Invalid();
+  if (frame.cx <= 0 || frame.cy <= 0) InvalidMetafile();
   return frame;
 }
 
@@ -111,11 +100,6 @@ QImage RenderMetafile(const Metafile& picture, int width) {
   PainterCanvas canvas(painter);
   StretchDrawPicture(canvas, {0, 0, size.cx, size.cy}, picture);
   return image;
-}
-
-Metafile MetafileFromBytes(std::vector<std::uint8_t> bytes) {
-  if (LooksLikeEmf(bytes)) return Metafile::FromEmf(std::move(bytes));
-  return Metafile::FromPlaceableWmf(std::move(bytes));
 }
 
 Metafile ReadMetafileFile(const std::string& path) {

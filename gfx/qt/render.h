@@ -40,9 +40,8 @@ QImage RenderMetafile(const Metafile& picture, int width);
 // enhanced metafile when it starts with an EMF header record, else a placeable
 // Windows metafile. Throws Error naming the file when it cannot be read, and
 // Error("Metafile is not valid") when it holds neither kind.
+// (MetafileFromBytes does the same from bytes already read.)
 Metafile ReadMetafileFile(const std::string& path);
-// The same from bytes already read.
-Metafile MetafileFromBytes(std::vector<std::uint8_t> bytes);
 
 // The image as PNG bytes; `name` is the file the messages name.
 std::vector<std::uint8_t> EncodePng(const QImage& image, const std::string& name);

@@ -18,8 +18,8 @@
 
 #include "app/cli_output.h"
 #include "app/cli_support.h"
-#include "gfx/qt/gui_application.h"
-#include "gfx/qt/render.h"
+#include "qt/gui_application.h"
+#include "qt/render.h"
 #include "io/input_file.h"
 #include "tank/chart.h"
 #include "tank/description.h"

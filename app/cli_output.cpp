@@ -11,7 +11,7 @@
 #include <QImage>
 
 #include "app/cli_support.h"
-#include "gfx/qt/render.h"
+#include "qt/render.h"
 #include "io/output_file.h"
 #include "text/chars.h"
 

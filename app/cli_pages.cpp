@@ -14,9 +14,9 @@
 
 #include "app/cli_output.h"
 #include "app/cli_support.h"
-#include "gfx/qt/gui_application.h"
-#include "gfx/qt/painter_canvas.h"
-#include "gfx/qt/render.h"
+#include "qt/gui_application.h"
+#include "qt/painter_canvas.h"
+#include "qt/render.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
 #include "preview/chart_pages.h"

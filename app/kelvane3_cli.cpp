@@ -9,7 +9,7 @@
 
 #include "app/cli.h"
 #include "app/cli_output.h"
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 #include "io/interrupt.h"
 #include "io/output_file.h"
 #include "io/standard_descriptors.h"

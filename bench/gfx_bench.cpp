@@ -7,8 +7,8 @@
 #include <QPainter>
 
 #include "metafile/emf_recorder.h"
-#include "gfx/qt/gui_application.h"
-#include "gfx/qt/painter_canvas.h"
+#include "qt/gui_application.h"
+#include "qt/painter_canvas.h"
 #include "metafile/picture_drawing.h"
 
 namespace {

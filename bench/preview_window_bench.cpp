@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "gfx/qt/painter_canvas.h"
+#include "qt/painter_canvas.h"
 #include "print/current_printer.h"
 #include "print/fake_printer.h"
 #include "tank/chart.h"

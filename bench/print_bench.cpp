@@ -8,7 +8,7 @@
 
 #include "metafile/emf_recorder.h"
 #include "metafile/metafile.h"
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 #include "preview/page_store.h"
 #include "print/current_printer.h"
 #include "print/pdf_file_printer.h"

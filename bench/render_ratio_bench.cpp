@@ -16,8 +16,8 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include "gfx/qt/gui_application.h"
-#include "gfx/qt/render.h"
+#include "qt/gui_application.h"
+#include "qt/render.h"
 #include "preview/chart_pages.h"
 #include "preview/page_store.h"
 #include "print/current_printer.h"

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/qt/painter_canvas.h"
+#include "qt/painter_canvas.h"
 #include "io/interrupt.h"
 #include "io/output_file.h"
 #include "text/error.h"

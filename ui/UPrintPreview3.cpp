@@ -18,7 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "gfx/qt/painter_canvas.h"
+#include "qt/painter_canvas.h"
 #include "preview/preview_page.h"
 #include "print/current_printer.h"
 #include "text/error.h"

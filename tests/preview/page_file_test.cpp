@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "gfx/byte_reader.h"
-#include "gfx/qt/render.h"
+#include "qt/render.h"
 #include "metafile/wmf_records.h"
 #include "preview/page_store.h"
 #include "print/fake_printer.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 #include "preview/page_store.h"
 #include "print/cups_printer.h"
 #include "print/current_printer.h"

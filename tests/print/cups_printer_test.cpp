@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 #include "print/current_printer.h"
 #include "tests/print/support/cups_faults.h"
 #include "tests/print/support/cups_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 #include "print/pdf_file_printer.h"
 #include "tests/print/support/pdf_check.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 #include "tests/print/support/pdf_check.h"
 #include "tests/support/fault_folder.h"
 #include "text/error.h"

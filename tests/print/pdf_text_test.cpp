@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/font_metrics.h"
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 #include "print/pdf_file_printer.h"
 #include "tests/print/support/pdf_check.h"
 

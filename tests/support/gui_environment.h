@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 
 namespace kelvane {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 #include "tests/print/support/cups_fixture.h"
 
 namespace kelvane::test {

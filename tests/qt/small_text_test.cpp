@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "gfx/qt/painter_canvas.h"
+#include "qt/painter_canvas.h"
 #include "metafile/emf_recorder.h"
 #include "metafile/picture_drawing.h"
 #include "tests/support/gui_environment.h"

@@ -10,8 +10,8 @@
 #include <QPainter>
 
 #include "metafile/emf_recorder.h"
-#include "gfx/qt/painter_canvas.h"
-#include "gfx/qt/render.h"
+#include "qt/painter_canvas.h"
+#include "qt/render.h"
 #include "tests/support/gui_environment.h"
 #include "metafile/picture_drawing.h"
 

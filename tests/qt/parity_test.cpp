@@ -12,7 +12,7 @@
 
 #include "gfx/font_metrics.h"
 #include "gfx/image.h"
-#include "gfx/qt/render.h"
+#include "qt/render.h"
 #include "metafile/emf_recorder.h"
 #include "metafile/metafile.h"
 #include "metafile/wmf.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gfx/qt/gui_application.h"
+#include "qt/gui_application.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gfx/qt/render.h"
+#include "qt/render.h"
 
 #include <sys/mman.h>
 
@@ -14,8 +14,8 @@
 #include <QPainter>
 
 #include "gfx/canvas.h"
-#include "gfx/qt/painter_canvas.h"
-#include "gfx/qt/png_encoder.h"
+#include "qt/painter_canvas.h"
+#include "qt/png_encoder.h"
 #include "io/file_error.h"
 #include "io/input_file.h"
 #include "io/output_file.h"

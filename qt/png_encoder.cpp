@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gfx/qt/png_encoder.h"
+#include "qt/png_encoder.h"
 
 #include <zlib.h>
 

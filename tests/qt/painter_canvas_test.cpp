@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gfx/qt/painter_canvas.h"
+#include "qt/painter_canvas.h"
 
 #include <gtest/gtest.h>
 

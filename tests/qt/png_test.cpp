@@ -14,8 +14,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "gfx/qt/painter_canvas.h"
-#include "gfx/qt/render.h"
+#include "qt/painter_canvas.h"
+#include "qt/render.h"
 #include "metafile/emf_recorder.h"
 #include "tests/support/gui_environment.h"
 

@@ -20,7 +20,7 @@
 #include "io/input_file.h"
 #include "io/output_file.h"
 #include "preview/chart_pages.h"
-#include "preview/page_file.h"
+#include "metafile/page_file.h"
 #include "preview/page_store.h"
 #include "preview/preview_page.h"
 #include "print/current_printer.h"

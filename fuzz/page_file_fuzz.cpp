@@ -13,7 +13,7 @@
 #include "metafile/emf_recorder.h"
 #include "metafile/metafile.h"
 #include "gfx/reference_device.h"
-#include "preview/page_file.h"
+#include "metafile/page_file.h"
 #include "metafile/picture_drawing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

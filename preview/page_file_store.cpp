@@ -9,7 +9,7 @@
 #include "io/output_file.h"
 #include "metafile/metafile.h"
 #include "metafile/picture_drawing.h"
-#include "preview/page_file.h"
+#include "metafile/page_file.h"
 #include "preview/page_store.h"
 #include "print/current_printer.h"
 #include "print/printer.h"

@@ -17,7 +17,7 @@
 #include <QImage>
 
 #include "metafile/emf_player.h"
-#include "preview/page_file.h"
+#include "metafile/page_file.h"
 #include "print/current_printer.h"
 #include "print/fake_printer.h"
 #include "tests/print/support/pdf_check.h"

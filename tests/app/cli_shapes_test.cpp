@@ -25,7 +25,7 @@
 #include "app/cli_output.h"
 #include "app/cli_support.h"
 #include "metafile/emf_player.h"
-#include "preview/page_file.h"
+#include "metafile/page_file.h"
 #include "print/current_printer.h"
 #include "print/fake_printer.h"
 #include "tank/chart.h"

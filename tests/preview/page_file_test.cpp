@@ -2,7 +2,7 @@
 // The page file: its layout as saved, loading it back into the store, the
 // files it refuses (and that a refused file leaves the document alone), and
 // how a save replaces a file on disk.
-#include "preview/page_file.h"
+#include "metafile/page_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

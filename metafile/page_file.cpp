@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "preview/page_file.h"
+#include "metafile/page_file.h"
 
 #include <unistd.h>
 

@@ -80,14 +80,19 @@ int main(int argc, char** argv) {
         Printpreview.ShowPageFile(file);
       });
     }
-    if (const QString folder = qEnvironmentVariable("KELVANE_SCREENSHOT"); !folder.isEmpty()) {
-      ScheduleScreenshots(Form1, folder);
-    }
-    // For measuring start-up only (bench/startup_bench): with
-    // KELVANE_QUIT_AFTER_START=1 the program ends after the event loop's first
-    // pass, the three windows built and the main window shown.
-    if (qEnvironmentVariable("KELVANE_QUIT_AFTER_START") == QLatin1String("1")) {
-      QTimer::singleShot(0, &application, &QApplication::quit);
+    // The hooks of the project's own scripts and benchmarks act only with
+    // KELVANE_TEST_HOOKS=1, so that no variable left in a user's environment
+    // changes what the program does.
+    if (qEnvironmentVariable("KELVANE_TEST_HOOKS") == QLatin1String("1")) {
+      // scripts/screenshots: the windows grabbed into the folder named.
+      if (const QString folder = qEnvironmentVariable("KELVANE_SCREENSHOT"); !folder.isEmpty()) {
+        ScheduleScreenshots(Form1, folder);
+      }
+      // bench/startup_bench: the program ends after the event loop's first
+      // pass, the three windows built and the main window shown.
+      if (qEnvironmentVariable("KELVANE_QUIT_AFTER_START") == QLatin1String("1")) {
+        QTimer::singleShot(0, &application, &QApplication::quit);
+      }
     }
     // Form1 is the only window that counts for quitting: closing it ends the
     // program, the hidden dialog does not keep it alive.

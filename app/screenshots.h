@@ -14,8 +14,9 @@ class TForm1;
 // and page-width views (FOLDER/preview-full-page.png,
 // FOLDER/preview-page-width.png) and the print dialog its Print button opens
 // (FOLDER/print-dialog.png), and ends the program (exit status 1 when a file
-// cannot be written). Start-up calls it when the environment variable
-// KELVANE_SCREENSHOT names the folder. Two more variables of this mode only:
+// cannot be written). Start-up calls it when KELVANE_TEST_HOOKS=1 and the
+// environment variable KELVANE_SCREENSHOT names the folder. Two more variables
+// of this mode only:
 // KELVANE_SCREENSHOT_SUFFIX is put after every picture's name
 // (main-window-dark.png), and KELVANE_SCREENSHOT_SCHEME=dark installs a dark
 // desktop scheme as the application palette first. KELVANE_SCREENSHOT_CHART=

@@ -20,7 +20,7 @@ using kelvane::bench::ProcessRun;
 // One whole process, from spawn to exit, with the measuring hook switched on.
 ProcessRun RunProcess(const char* program) {
   return kelvane::bench::RunProcess({program},
-                                    {"QT_QPA_PLATFORM=offscreen", "KELVANE_QUIT_AFTER_START=1"});
+                                    {"QT_QPA_PLATFORM=offscreen", "KELVANE_TEST_HOOKS=1", "KELVANE_QUIT_AFTER_START=1"});
 }
 
 void BM_StartupVsBareWindow(benchmark::State& state) {

@@ -24,7 +24,7 @@ set(cases
   "--version|0|^kelvane3 [0-9.]+\n$||--version"
   # Qt's options reach Qt: the offscreen platform it was given shows the
   # windows, and Qt's warning about the style it was given is ours.
-  "Qt's options passed on|0|^kelvane3: QApplication: invalid style override 'NoSuchStyle'|KELVANE_QUIT_AFTER_START=1|-platform,offscreen,-style,NoSuchStyle,-reverse")
+  "Qt's options passed on|0|^kelvane3: QApplication: invalid style override 'NoSuchStyle'|KELVANE_TEST_HOOKS=1,KELVANE_QUIT_AFTER_START=1|-platform,offscreen,-style,NoSuchStyle,-reverse")
 
 foreach(case IN LISTS cases)
   # Fields split by hand: empty ones must survive. Environment entries and
@@ -50,7 +50,7 @@ foreach(case IN LISTS cases)
 
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
-            --unset=KELVANE_QUIT_AFTER_START --unset=KELVANE_SCREENSHOT "XDG_RUNTIME_DIR=${OUT}/runtime"
+            --unset=KELVANE_TEST_HOOKS --unset=KELVANE_QUIT_AFTER_START --unset=KELVANE_SCREENSHOT "XDG_RUNTIME_DIR=${OUT}/runtime"
             ${environment} "${PROGRAM}" ${arguments}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
   if(NOT status STREQUAL expectedStatus OR NOT out MATCHES "${expectedOutput}")
@@ -67,7 +67,7 @@ for fd in /proc/self/fd/*; do
   if [ "$fd" -gt 2 ] 2>/dev/null; then eval "exec $fd>&-" 2>/dev/null; fi
 done
 unset DISPLAY WAYLAND_DISPLAY KELVANE_SCREENSHOT
-export QT_QPA_PLATFORM=offscreen KELVANE_QUIT_AFTER_START=1 XDG_RUNTIME_DIR="$1"
+export QT_QPA_PLATFORM=offscreen KELVANE_TEST_HOOKS=1 KELVANE_QUIT_AFTER_START=1 XDG_RUNTIME_DIR="$1"
 shift
 ulimit -n 4 && exec "$@"
 ]=])

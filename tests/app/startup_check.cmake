@@ -7,7 +7,7 @@
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen
-                        "KELVANE_SCREENSHOT=${OUT}" "${PROGRAM}"
+                        "KELVANE_TEST_HOOKS=1" "KELVANE_SCREENSHOT=${OUT}" "${PROGRAM}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
                 TIMEOUT 60)
 if(NOT status EQUAL 0)

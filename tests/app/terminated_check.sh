@@ -8,7 +8,7 @@ program=$1 out=$2
 rm -rf "$out"
 mkdir -p "$out/tmp" "$out/runtime"
 chmod 700 "$out/runtime"
-env -u KELVANE_QUIT_AFTER_START -u KELVANE_SCREENSHOT QT_QPA_PLATFORM=offscreen \
+env -u KELVANE_TEST_HOOKS -u KELVANE_QUIT_AFTER_START -u KELVANE_SCREENSHOT QT_QPA_PLATFORM=offscreen \
   TMPDIR="$out/tmp" XDG_RUNTIME_DIR="$out/runtime" "$program" &
 pid=$!
 # Its windows are up once it waits in the event loop (state S, sleeping).

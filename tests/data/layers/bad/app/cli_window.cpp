@@ -1,0 +1,2 @@
+// The command-line tool reaching the widgets.
+#include "ui/user_dialogs.h"

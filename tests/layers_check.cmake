@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: MIT
+# Every include of a module's sources runs down the layers, never back up:
+# each folder may include only the folders below it (the README's diagram,
+# followed to its end). The command-line tool's files (app/cli*,
+# app/kelvane3_cli.cpp) never include the widgets (ui/).
+# Run by ctest as: cmake -DSOURCE=<tree> -P layers_check.cmake
+cmake_minimum_required(VERSION 3.25)
+set(below_text "")
+set(below_io text)
+set(below_gfx text)
+set(below_image gfx io text)
+set(below_metafile image gfx io text)
+set(below_qt metafile image gfx io text)
+set(below_grid gfx text)
+set(below_tank grid gfx text)
+set(below_print qt metafile image gfx io text)
+set(below_preview print qt metafile image gfx io text grid)
+set(below_ui preview print qt metafile image gfx io text grid tank)
+set(below_app ui preview print qt metafile image gfx io text grid tank)
+set(below_cli preview print qt metafile image gfx io text grid tank)
+set(modules text io gfx image metafile qt grid tank print preview ui app)
+
+set(faults "")
+foreach(module IN LISTS modules)
+  file(GLOB_RECURSE files RELATIVE "${SOURCE}" "${SOURCE}/${module}/*.h" "${SOURCE}/${module}/*.cpp"
+       "${SOURCE}/${module}/*.inc")
+  foreach(file IN LISTS files)
+    set(layer ${module})
+    if(file MATCHES "^app/(cli[^/]*|kelvane3_cli\\.cpp)$")
+      set(layer cli)
+    endif()
+    file(STRINGS "${SOURCE}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z_]+)/.*" "\\1" target "${line}")
+      if(target STREQUAL module OR NOT target IN_LIST modules)
+        continue()
+      endif()
+      if(NOT target IN_LIST below_${layer})
+        string(REPLACE ";" ", " allowed "${below_${layer}}")
+        string(APPEND faults "${file} includes ${target}/: ${layer} may include only ${allowed}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "includes that run back up the layers:\n${faults}")
+endif()
+message(STATUS "every include runs down the layers")

@@ -6,7 +6,6 @@
 #include "tank/fit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -48,13 +47,9 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 double Number(std::string_view field, const std::string& column, int line) {
-  double value = 0;
-  const char* end = field.data() + field.size();
-  const auto [stop, error] = std::from_chars(field.data(), end, value);
-  if (field.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
-    throw PointError(line, "the " + column + " '" + std::string(field) + "' is not a number");
-  }
-  return value;
+  const std::optional<double> value = ReadMachineNumber(field);
+  if (!value) throw PointError(line, "the " + column + " '" + std::string(field) + "' is not a number");
+  return *value;
 }
 
 // The most points a file may give: a fit evaluates the tank at each of them

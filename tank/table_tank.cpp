@@ -2,12 +2,13 @@
 #include "tank/table_tank.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "text/chars.h"
+#include "text/machine_number.h"
 #include "text/error.h"
 #include "text/number_format.h"
 
@@ -131,13 +132,9 @@ TableTank TableTank::FromCsv(std::string_view text, const std::string& name, boo
     }
     const auto number = [&](std::string_view field, const char* what) {
       field = Trimmed(field);
-      double value = 0;
-      const char* end = field.data() + field.size();
-      const auto [stop, error] = std::from_chars(field.data(), end, value);
-      if (field.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
-        reader.Fail(std::string(what) + " '" + std::string(field) + "' is not a number");
-      }
-      return value;
+      const std::optional<double> value = ReadMachineNumber(field);
+      if (!value) reader.Fail(std::string(what) + " '" + std::string(field) + "' is not a number");
+      return *value;
     };
     const double depth = number(line.substr(0, comma), "depth");
     const double held = number(line.substr(comma + 1), "volume");

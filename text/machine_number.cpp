@@ -35,4 +35,14 @@ std::string LocalNumber(double value, int decimals) {
   return number;
 }
 
+std::optional<double> ReadMachineNumber(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace kelvane

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvane {
 
@@ -21,5 +23,9 @@ std::string MachineNumber(double value, int decimals);
 // separator. The tool's answers in words and the gauge windows write their
 // figures so.
 std::string LocalNumber(double value, int decimals);
+
+// A number as files for programs write it: with a point, the whole of `text`
+// and finite ("12.5", "-3", "1e3"); nothing for anything else.
+std::optional<double> ReadMachineNumber(std::string_view text);
 
 }  // namespace kelvane

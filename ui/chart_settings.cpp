@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "ui/program_settings.h"
+
 namespace kelvane {
 
 namespace {
@@ -19,10 +21,6 @@ const char* const Inches = "inches";
 const char* const Centimetres = "centimetres";
 const char* const Decimals = "decimals";
 const char* const Fractions = "fractions";
-
-QSettings ProgramSettings() {
-  return QSettings(QSettings::UserScope, QStringLiteral("kelvane"), QStringLiteral("kelvane3"));
-}
 
 // One of two words; anything else (a damaged or foreign value) is the default.
 bool Choice(const QSettings& settings, const char* key, const char* no, const char* yes,

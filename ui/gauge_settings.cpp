@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "text/machine_number.h"
+#include "ui/program_settings.h"
 
 namespace kelvane {
 
@@ -34,7 +35,7 @@ constexpr KindName KindNames[] = {
 // The program's settings file, opened on its group.
 class GaugeGroup {
  public:
-  GaugeGroup() : settings_(QSettings::UserScope, "kelvane", "kelvane3") {
+  GaugeGroup() : settings_(ProgramSettings()) {
     settings_.beginGroup(Group);
   }
   QSettings& operator*() { return settings_; }

@@ -28,6 +28,10 @@ SKIP = 77
 # How long the program, a window or a state may take to show up; ample for a
 # build under the sanitizers.
 APPEAR_SECONDS = 60
+# How many times the program is started before its main window counts as
+# missing, and how long each start may take to show it.
+STARTS = 3
+START_SECONDS = 30
 SETTLE_SECONDS = 15
 
 
@@ -325,19 +329,23 @@ class Processes:
         self.started.append(process)
         return process
 
+    def stop(self, process):
+        for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
+            try:
+                os.killpg(process.pid, sig)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(grace)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        if process in self.started:
+            self.started.remove(process)
+
     def stop_all(self):
-        for process in reversed(self.started):
-            for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
-                try:
-                    os.killpg(process.pid, sig)
-                except ProcessLookupError:
-                    pass
-                try:
-                    process.wait(grace)
-                    break
-                except subprocess.TimeoutExpired:
-                    continue
-        self.started = []
+        for process in reversed(list(self.started)):
+            self.stop(process)
 
 
 def read_line(process, fd):
@@ -665,8 +673,24 @@ def main():
         import pyatspi
 
         app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        program = processes.start([program_path], env=app_env)
-        session = Session(pyatspi, program)
+        # A program that registers while the registry is still coming up can
+        # stay missing from the desktop's list: it is started again, twice at
+        # most, before the check gives up on it.
+        session = None
+        for attempt in range(STARTS):
+            program = processes.start([program_path], env=app_env)
+            if session is None:
+                session = Session(pyatspi, program)
+            session.program = program
+            try:
+                wait_for(lambda: session.window("frame", MAIN_CAPTION), "the main window",
+                         START_SECONDS)
+                break
+            except Failure:
+                if attempt == STARTS - 1:
+                    raise
+                print("the main window did not appear: kelvane3 started again")
+                processes.stop(program)
         check_windows(session, problems)
         if program.poll() is not None:
             problems.append("kelvane3 ended with status %d" % program.returncode)

@@ -9,13 +9,13 @@
 
 #include "gfx/byte_reader.h"
 #include "gfx/canvas.h"
-#include "metafile/emf_records.h"
-#include "metafile/wmf.h"
-#include "metafile/wmf_records.h"
 #include "io/file_error.h"
 #include "io/input_file.h"
-#include "text/error.h"
+#include "metafile/emf_records.h"
 #include "metafile/picture_drawing.h"
+#include "metafile/wmf.h"
+#include "metafile/wmf_records.h"
+#include "text/error.h"
 
 namespace kelvane {
 

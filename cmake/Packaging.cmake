@@ -8,6 +8,11 @@
 
 include(GNUInstallDirs)
 
+# Packing builds nothing: `make deb` builds first, and the package test packs
+# what the suite was built from instead of relinking, while other tests run
+# them, programs whose sources changed since.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 # The package's documentation: the copyright file and the changelog,
 # compressed as Debian wants them (best compression, no name or time stamp).
 set(KELVANE_PACKAGE_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/kelvane3")

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "ui/U_FitChart.h"
 
-#include <cstdio>
-
-#include <QFontDatabase>
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QString>
+#include <QTableView>
+#include <QVariant>
 
 #include "text/machine_number.h"
 #include "ui/color_panel.h"
@@ -29,18 +34,70 @@ std::string Gallons(double value) { return LocalNumber(value, 2); }
 
 }  // namespace
 
-std::string ResidualLines(const TankFit& fit) {
-  std::string text = "line  reading (in)        given    fitted    difference (gal)\n";
+// The residuals as the table shows them: a row a point, the line left-aligned
+// like a label, the numbers right-aligned so that their points line up.
+class ResidualsModel : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void SetRows(std::vector<std::array<std::string, 5>> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+  }
+
+  // The selected rows (every row when none is) as tab-separated lines under
+  // the headings, as a spreadsheet takes them.
+  std::string CopiedText(const QItemSelectionModel& selection) const {
+    const auto line = [](const auto& cells) {
+      std::string text;
+      for (std::size_t k = 0; k < cells.size(); ++k) text += (k > 0 ? "\t" : "") + std::string(cells[k]);
+      return text + "\n";
+    };
+    std::string text = line(ResidualHeadings);
+    const bool all = !selection.hasSelection();
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      if (all || selection.isRowSelected(static_cast<int>(row), QModelIndex())) text += line(rows_[row]);
+    }
+    return text;
+  }
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(ResidualHeadings.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return ToQString(rows_[index.row()][index.column()]);
+    if (role == Qt::TextAlignmentRole && index.column() > 0) {
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    }
+    return {};
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+      return QString::fromLatin1(ResidualHeadings[section]);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+
+ private:
+  std::vector<std::array<std::string, 5>> rows_;
+};
+
+std::vector<std::array<std::string, 5>> ResidualRows(const TankFit& fit) {
+  std::vector<std::array<std::string, 5>> rows;
+  rows.reserve(fit.residuals.size());
   for (const FitResidual& r : fit.residuals) {
     const FitPoint& p = r.point;
     const std::string reading = p.delivery ? LocalNumber(p.before, 2) + " to " + LocalNumber(p.after, 2)
                                            : LocalNumber(p.depth, 2);
-    char line[160];
-    std::snprintf(line, sizeof line, "%4d  %-18s %9s %9s %9s\n", p.line, reading.c_str(),
-                  Gallons(p.volume).c_str(), Gallons(r.model).c_str(), Gallons(r.residual).c_str());
-    text += line;
+    rows.push_back({std::to_string(p.line), reading, Gallons(p.volume), Gallons(r.model),
+                    Gallons(r.residual)});
   }
-  return text;
+  return rows;
 }
 
 std::string FitSummary(const TankFit& fit) {
@@ -68,13 +125,25 @@ TFitChartDlg::TFitChartDlg(QWidget* parent, double scale) : QDialog(parent), lay
 
   ResidualsLabel = new QLabel("&Residuals", this);
   layout_.Place(*ResidualsLabel, Margin, 96, 200, 24);
-  ResidualsText = new QPlainTextEdit(this);
-  ResidualsText->setReadOnly(true);
-  ResidualsText->setLineWrapMode(QPlainTextEdit::NoWrap);
-  ResidualsText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  ResidualsText->setAccessibleName("Residuals");
-  ResidualsLabel->setBuddy(ResidualsText);
-  layout_.Place(*ResidualsText, Margin, 122, DesignWidth - 2 * Margin, 270);
+  residuals_ = new ResidualsModel(this);
+  ResidualsTable = new QTableView(this);
+  ResidualsTable->setModel(residuals_);
+  ResidualsTable->verticalHeader()->hide();
+  // Rows as high as the text with a little room, set once: a file of many
+  // points is not measured row by row.
+  ResidualsTable->verticalHeader()->setDefaultSectionSize(ResidualsTable->fontMetrics().height() + 6);
+  ResidualsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ResidualsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ResidualsTable->setTabKeyNavigation(false);
+  ResidualsTable->setWordWrap(false);
+  ResidualsTable->horizontalHeader()->setStretchLastSection(true);
+  ResidualsTable->setAccessibleName("Residuals");
+  ResidualsLabel->setBuddy(ResidualsTable);
+  layout_.Place(*ResidualsTable, Margin, 122, DesignWidth - 2 * Margin, 270);
+  auto* copy = new QShortcut(QKeySequence::Copy, ResidualsTable, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(copy, &QShortcut::activated, this, [this] {
+    QApplication::clipboard()->setText(ToQString(residuals_->CopiedText(*ResidualsTable->selectionModel())));
+  });
 
   SummaryLabel = new QLabel(this);
   SummaryLabel->setWordWrap(true);
@@ -101,7 +170,15 @@ void TFitChartDlg::ShowFit(const std::string& file, const std::string& start, co
   FileLabel->setText(ToQString(start + " fitted to " + file));
   FittedEdit->setText(ToQString(fit.description));
   FittedEdit->setCursorPosition(0);
-  ResidualsText->setPlainText(ToQString(ResidualLines(fit)));
+  residuals_->SetRows(ResidualRows(fit));
+  ResidualsTable->resizeColumnsToContents();
+  ResidualsTable->horizontalHeader()->setStretchLastSection(true);
+  // The keys start at the first point; nothing is selected, so that Ctrl+C
+  // copies the whole table until rows are chosen.
+  if (residuals_->rowCount({}) > 0) {
+    ResidualsTable->selectionModel()->setCurrentIndex(residuals_->index(0, 0),
+                                                      QItemSelectionModel::NoUpdate);
+  }
   SummaryLabel->setText(ToQString(FitSummary(fit)));
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
@@ -10,15 +12,18 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
+class QTableView;
 
 namespace kelvane {
 
+class ResidualsModel;  // the residuals table's rows
+
 // "Fit to a chart": the tank fitted to a file of points, shown before it is
 // added to the tank list. It names the file and the tank fitted, gives the
-// fitted description, every point's residual, their rms and largest, and the
-// fit's warnings. "Add to the list" (also Enter) accepts it, Cancel (also Esc)
+// fitted description, every point's residual in a table (to a screen reader
+// a table with column headers; Ctrl+C copies the selected rows as
+// tab-separated text, the whole table when none is selected), their rms and largest, and the fit's warnings. "Add to the list" (also Enter) accepts it, Cancel (also Esc)
 // leaves the list as it is. Each control has a caption and an accessible name
 // equal to it.
 class TFitChartDlg : public QDialog {
@@ -39,19 +44,23 @@ class TFitChartDlg : public QDialog {
   QLabel* FittedLabel = nullptr;       // "Fitted tank"
   QLineEdit* FittedEdit = nullptr;     // the fitted description, read only
   QLabel* ResidualsLabel = nullptr;    // "Residuals"
-  QPlainTextEdit* ResidualsText = nullptr;  // a line a point, read only
+  QTableView* ResidualsTable = nullptr;  // a row a point, read only
   QLabel* SummaryLabel = nullptr;      // rms, largest and warnings
   QPushButton* OKButton = nullptr;     // "Add to the list"
   QPushButton* CancelBtn = nullptr;
 
  private:
   DesignLayout layout_;
+  ResidualsModel* residuals_ = nullptr;
 };
 
-// The text of the residuals: a heading line, then a line a point with its
-// file line, its reading (or readings), the volume given, the fitted tank's
-// and the difference, in gallons to 0.01.
-std::string ResidualLines(const TankFit& fit);
+// The residuals table's column headings and its rows, a row a point: its file
+// line, its reading (or readings "before to after"), the volume given, the
+// fitted tank's and the difference, in gallons to 0.01 with the user's
+// decimal separator.
+inline constexpr std::array<const char*, 5> ResidualHeadings = {
+    "Line", "Reading (in)", "Given (gal)", "Fitted (gal)", "Difference (gal)"};
+std::vector<std::array<std::string, 5>> ResidualRows(const TankFit& fit);
 
 // The fit's rms and largest residual, and its warnings, in words.
 std::string FitSummary(const TankFit& fit);

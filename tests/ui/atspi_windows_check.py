@@ -96,6 +96,21 @@ def first_preset_cells():
     return cells
 
 
+# The first preset's volumes at these depths, from the slices above: a file
+# of points the first preset fits as it stands.
+FIT_DEPTHS = (5, 10, 15, 20, 25, 30, 35, 40)
+FIT_POINTS = None  # the file, in the check's own folder
+
+
+def write_fit_points(folder):
+    global FIT_POINTS
+    FIT_POINTS = os.path.join(folder, "points.csv")
+    with open(FIT_POINTS, "w") as out:
+        out.write("depth,volume\n")
+        for depth in FIT_DEPTHS:
+            out.write("%d,%.4f\n" % (depth, upright_oval_gallons(depth, 42.5, 26.5, 65.0)))
+
+
 class Control:
     """A control a window must hold: its AT-SPI role and name, and where
     given its description and the label it is labelled by."""
@@ -150,6 +165,28 @@ def press(name):
         session.do_action(session.find(window, "push button", name), "Press")
 
     return close_with
+
+
+def fit_command(session, main):
+    """Fit to a chart: the menu entry, then the file of points typed into
+    the open dialog's file name field and opened."""
+    menu_command("f")(session, main)
+    chooser = wait_for(lambda: session.window("dialog", "Fit the tank to a chart"), "the open dialog",
+                       SETTLE_SECONDS)
+    fields = [node for node in session.walk(chooser)
+              if node.getRoleName() == "text" and session.has_state(node, "EDITABLE")]
+    if not fields:
+        raise Failure("the open dialog has no field to type a file name into")
+    fields[-1].queryEditableText().setTextContents(FIT_POINTS)
+    session.do_action(session.find(chooser, "push button", "Open"), "Press")
+
+
+def fitted_tank(session, window):
+    """Points from the first preset's own slices fit it as it stands."""
+    text = session.find(window, "text", "Fitted tank").queryText()
+    fitted = text.getText(0, text.characterCount)
+    if fitted != PRESETS[0]:
+        raise Failure("the fitted tank reads %r, not %r" % (fitted, PRESETS[0]))
 
 
 def grid_keys(session, main):
@@ -311,6 +348,22 @@ WINDOWS = [
             Control("push button", "OK"),
             Control("push button", "Cancel"),
         ],
+        close_with=press("Cancel")),
+    Window(
+        "fit to a chart", fit_command, "dialog", "Fit to a chart",
+        controls=[
+            Control("text", "Fitted tank"),
+            Control("push button", "Add to the list"),
+            Control("push button", "Cancel"),
+        ],
+        tables=[
+            Table("Residuals", rows=len(FIT_DEPTHS), columns=5,
+                  cells={(0, 0): "2", (0, 1): "5.00", (7, 0): "9", (7, 1): "40.00"},
+                  column_headers={0: "Line", 1: "Reading (in)", 2: "Given (gal)",
+                                  3: "Fitted (gal)", 4: "Difference (gal)"},
+                  row_headers={}, column_descriptions={}),
+        ],
+        extra=fitted_tank,
         close_with=press("Cancel")),
 ]
 
@@ -651,6 +704,7 @@ def main():
 
     processes = Processes()
     runtime = tempfile.TemporaryDirectory(prefix="kelvane-atspi-")
+    write_fit_points(runtime.name)
     problems = []
     try:
         env = dict(os.environ)

@@ -2,14 +2,19 @@
 // "Fit to a chart…": a file of points fits the selected tank, the fit is shown
 // and OK adds it to the tank list; a file that cannot be read or fitted is
 // named with its line, and the list stays as it was.
+#include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -43,7 +48,33 @@ class FitWindowTest : public testing::Test {
       if (dialog == nullptr || form.FitChartDlg == nullptr) return;
       opened = true;
       shownFitted = form.FitChartDlg->FittedEdit->text().toStdString();
-      shownResiduals = form.FitChartDlg->ResidualsText->toPlainText().toStdString();
+      QTableView& table = *form.FitChartDlg->ResidualsTable;
+      const QAbstractItemModel& model = *table.model();
+      shownHeadings.clear();
+      shownRows.clear();
+      for (int column = 0; column < model.columnCount(); ++column) {
+        shownHeadings.push_back(model.headerData(column, Qt::Horizontal).toString().toStdString());
+      }
+      for (int row = 0; row < model.rowCount(); ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+          cells.push_back(model.index(row, column).data().toString().toStdString());
+        }
+        shownRows.push_back(cells);
+      }
+      // Nothing selected: Ctrl+C copies the whole table; then the first two
+      // rows selected and copied.
+      table.setFocus();
+      QApplication::clipboard()->clear();
+      QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+      copiedAll = QApplication::clipboard()->text().toStdString();
+      table.selectionModel()->select(table.model()->index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      table.selectionModel()->select(table.model()->index(1, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      QApplication::clipboard()->clear();
+      QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+      copied = QApplication::clipboard()->text().toStdString();
       (accept ? form.FitChartDlg->OKButton : form.FitChartDlg->CancelBtn)->click();
     });
     form.Fittoachart1Click(&form);
@@ -53,7 +84,9 @@ class FitWindowTest : public testing::Test {
   ScopedScriptedDialogs dialogs;
   TForm1 form;
   bool fitDialogOpened = false;
-  std::string shownFitted, shownResiduals;
+  std::string shownFitted, copied, copiedAll;
+  std::vector<std::string> shownHeadings;
+  std::vector<std::vector<std::string>> shownRows;
 };
 
 TEST_F(FitWindowTest, OkAddsTheFittedTankAndCancelAddsNothing) {
@@ -72,11 +105,31 @@ TEST_F(FitWindowTest, OkAddsTheFittedTankAndCancelAddsNothing) {
   Fit(Chart, true);
   ASSERT_EQ(form.TankSizeGrp->Count(), before + 1);
   EXPECT_EQ(form.TankSizeGrp->ItemText(before), expected.description);
-  // A line a point under the heading, each naming its file line.
-  EXPECT_EQ(std::count(shownResiduals.begin(), shownResiduals.end(), '\n'),
-            static_cast<long>(expected.residuals.size()) + 1);
-  EXPECT_NE(shownResiduals.find(std::to_string(expected.residuals.back().point.line)),
-            std::string::npos);
+  // A row a point under the headings: its file line, its reading, the volume
+  // given, the fitted tank's and the difference, as the tool computes them.
+  EXPECT_EQ(shownHeadings, (std::vector<std::string>{"Line", "Reading (in)", "Given (gal)",
+                                                      "Fitted (gal)", "Difference (gal)"}));
+  ASSERT_EQ(shownRows.size(), expected.residuals.size());
+  for (std::size_t k = 0; k < shownRows.size(); ++k) {
+    SCOPED_TRACE("row " + std::to_string(k));
+    const FitResidual& r = expected.residuals[k];
+    EXPECT_EQ(shownRows[k][0], std::to_string(r.point.line));
+    EXPECT_DOUBLE_EQ(std::stod(shownRows[k][1]), std::round(r.point.depth * 100) / 100);
+    EXPECT_NEAR(std::stod(shownRows[k][2]), r.point.volume, 0.005);
+    EXPECT_NEAR(std::stod(shownRows[k][3]), r.model, 0.005);
+    EXPECT_NEAR(std::stod(shownRows[k][4]), r.residual, 0.005);
+  }
+  // Ctrl+C: the headings and the rows, tab-separated; every row while none is
+  // selected, else the selected ones.
+  const auto joined = [](const std::vector<std::string>& cells) {
+    std::string line;
+    for (const std::string& cell : cells) line += (line.empty() ? "" : "\t") + cell;
+    return line + "\n";
+  };
+  std::string all = joined(shownHeadings);
+  for (const auto& row : shownRows) all += joined(row);
+  EXPECT_EQ(copiedAll, all);
+  EXPECT_EQ(copied, joined(shownHeadings) + joined(shownRows[0]) + joined(shownRows[1]));
   EXPECT_TRUE(dialogs->Messages().empty());
   EXPECT_EQ(dialogs->fileSettingsShown.front().Filter, "CSV files (*.csv)|*.csv|All files (*.*)|*.*");
 }

@@ -58,6 +58,17 @@ constexpr std::size_t MaxFitPoints = 100000;
 
 }  // namespace
 
+bool PointFileIsMetric(std::string_view csv) {
+  constexpr std::string_view MetricNames[] = {"depth_cm", "volume_l", "before_cm", "after_cm",
+                                              "delivered_l"};
+  for (const std::string_view name : Fields(csv.substr(0, csv.find('\n')))) {
+    if (std::find(std::begin(MetricNames), std::end(MetricNames), name) != std::end(MetricNames)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double height) {
   const double inches = metric ? 1 / CentimetresPerInch : 1;
   const double gallons = metric ? 1 / LitresPerGallon : 1;
@@ -372,8 +383,8 @@ const char* DimensionName(FitDimension d) {
 // The smallest singular value of the Jacobian in the physical values, each
 // column scaled by its value (a relative change), over the largest: near 0
 // when the points cannot tell some combination of the dimensions apart.
-// Central differences; a column of a dimension at 0 (a level pitch) is taken
-// per inch a foot.
+// Central differences; the pitch's column is taken per inch a foot, so that a
+// pitch at or near 0 (a level tank) still has a scale.
 double RelativeCondition(const Problem& problem, const std::vector<double>& value,
                          std::string& weakest) {
   const std::size_t n = problem.points.size(), p = value.size();
@@ -382,16 +393,24 @@ double RelativeCondition(const Problem& problem, const std::vector<double>& valu
   gsl_vector* s = gsl_vector_alloc(p);
   gsl_vector* work = gsl_vector_alloc(p);
   std::vector<double> up(n), down(n);
+  // Each step stays inside its dimension's range: a fit that ends on a bound
+  // (a height at the deepest reading, a level pitch) is differenced on one
+  // side, never at a tank the readings do not fit in.
+  const TankValues fitted = TankAt(problem, value.data());
   for (std::size_t j = 0; j < p; ++j) {
-    const double scale = value[j] != 0 ? std::abs(value[j]) : 1;
+    const Range range = RangeOf(problem, problem.vary[j], fitted);
+    const double scale = problem.vary[j] == FitPitch ? 1 : std::abs(value[j]);
     const double h = 1e-5 * scale;
     std::vector<double> at = value;
-    at[j] = value[j] + h;
+    at[j] = std::min(value[j] + h, std::max(range.hi, value[j]));
+    const double above = at[j];
     Residuals(problem, at.data(), up.data());
-    at[j] = std::max(0.0, value[j] - h);
-    const double step = value[j] + h - at[j];
+    at[j] = std::max(value[j] - h, std::min(range.lo, value[j]));
+    const double step = above - at[j];
     Residuals(problem, at.data(), down.data());
-    for (std::size_t i = 0; i < n; ++i) gsl_matrix_set(jacobian, i, j, (up[i] - down[i]) / step * scale);
+    for (std::size_t i = 0; i < n; ++i) {
+      gsl_matrix_set(jacobian, i, j, step > 0 ? (up[i] - down[i]) / step * scale : 0);
+    }
   }
   // The column with the least effect names the dimension in the message.
   double least = std::numeric_limits<double>::infinity();

@@ -45,6 +45,11 @@ class PointError : public Error {
 // empty file or one with no rows.
 std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double height);
 
+// The header line of a point file names a column with its unit (depth_cm,
+// volume_l, before_cm, after_cm, delivered_l): its figures are centimetres
+// and litres, to be read with `metric`.
+bool PointFileIsMetric(std::string_view csv);
+
 // The dimensions a fit may vary: the three dimension fields, and the pitch.
 enum FitDimension { FitHeight = 0, FitWidth = 1, FitLength = 2, FitPitch = 3 };
 

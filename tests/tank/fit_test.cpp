@@ -166,6 +166,29 @@ TEST(FitTank, FitsThePitchAndRewritesItsOption) {
                Error);
 }
 
+// A level tank's points up to its very top, fitted with the pitch from a
+// start that gives none: the height ends on its bound (the deepest reading)
+// and the pitch on 0, and the fit still comes back, level. It once stopped
+// with "Invalid floating point operation", differencing at a tank lower than
+// its readings.
+TEST(FitTank, FitsAPitchThatComesOutLevelWithReadingsToTheTop) {
+  const Truth t{44, 27.2, 60.4};
+  std::vector<FitPoint> points;
+  for (int i = 1; i <= 11; ++i) {
+    const double depth = 4.0 * i;  // 4 to 44 in, the last at the top
+    points.push_back({i + 1, false, depth, 0, 0, SliceVolume(OvalSlice(t, false), t.h, depth) / Gallon});
+  }
+  for (const char* start : {"44x27x60 (275 gal Vertical, stick 12)",
+                            "44x27x60 (275 gal Vertical, pitch 0 in/ft, stick 48)"}) {
+    SCOPED_TRACE(start);
+    const TankFit fit = FitTank(DecodeTank(start), start, points, {FitWidth, FitLength}, true);
+    EXPECT_NEAR(*fit.tank.options.pitch, 0, 1e-3);
+    EXPECT_NEAR(fit.tank.width, t.w, 0.01);
+    EXPECT_NEAR(fit.tank.length, t.l, 0.01);
+    EXPECT_LT(fit.largest, 0.01);
+  }
+}
+
 // The whole fit from texts, as a window would call it.
 TEST(FitDescription, FitsFromTextsOrNamesTheLine) {
   // A box 41 in wide holds 41 x 72 x depth / 231 gallons.
@@ -260,6 +283,25 @@ TEST(ReadFitPoints, ReadsBothKindsAndMetricUnits) {
   EXPECT_EQ(points[1].line, 4);
   EXPECT_DOUBLE_EQ(points[1].after, 20);
   EXPECT_DOUBLE_EQ(points[1].volume, 100);
+}
+
+TEST(PointFileIsMetric, ReadsTheUnitsTheHeaderNames) {
+  const struct {
+    const char* name;
+    const char* csv;
+    bool metric;
+  } cases[] = {
+      {"inches and gallons", "depth,volume\n1,2\n", false},
+      {"centimetres and litres", "depth_cm,volume_l\n2.54,3.8\n", true},
+      {"deliveries in litres, spaced and in CRLF", " before_cm , after_cm,delivered_l\r\n", true},
+      {"a unit only in a row, not the header", "depth,volume\ndepth_cm,volume_l\n", false},
+      {"a name that only starts like one", "depth_cms,volume_litres\n", false},
+      {"an empty file", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PointFileIsMetric(c.csv), c.metric);
+  }
 }
 
 TEST(ParseFitDimensions, TakesTheLettersAShapeUses) {

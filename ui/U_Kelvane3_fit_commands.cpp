@@ -3,12 +3,14 @@
 // selected tank fitted to it, the fit shown and, on OK, added to the list.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAction>
 #include <QMenu>
 
 #include "io/input_file.h"
+#include "tank/description.h"
 #include "tank/fit.h"
 #include "text/error.h"
 #include "ui/U_FitChart.h"
@@ -36,10 +38,18 @@ void TForm1::Fittoachart1Click(QObject*) {
   const std::string description = TankSizeGrp->ItemText(selected);
   if (!Dialogs().ExecuteOpenDialog(FitOpenDialog)) return;
   const std::string file = FitOpenDialog.FileName;
+  // The file's header says its units; the first fit varies the shape's
+  // default dimensions, as the tool's does.
   TankFit fit;
+  std::vector<FitPoint> points;
+  bool metric = false;
   try {
     const std::vector<std::uint8_t> bytes = ReadInputFile(file, MaxPointFileBytes);
-    fit = FitDescription(description, std::string(bytes.begin(), bytes.end()), false, "", false);
+    const std::string text(bytes.begin(), bytes.end());
+    metric = PointFileIsMetric(text);
+    const TankValues start = DecodeTank(description);
+    points = ReadFitPoints(text, metric, start.height);
+    fit = FitTank(start, description, points, DefaultFitDimensions(start.shape), false);
   } catch (const Error& error) {
     // Nothing in the list changes. A file that cannot be opened is named by
     // its own message; one that does not read or fit is named here.
@@ -48,9 +58,9 @@ void TForm1::Fittoachart1Click(QObject*) {
     return;
   }
   if (FitChartDlg == nullptr) FitChartDlg = new TFitChartDlg(this, layout_.Scale());
-  FitChartDlg->ShowFit(file, description, fit);
+  FitChartDlg->ShowFit(file, description, std::move(points), metric, fit);
   if (FitChartDlg->ShowModal() != ModalOk) return;
-  TankSizeGrp->AddItem(QString::fromStdString(fit.description));
+  TankSizeGrp->AddItem(QString::fromStdString(FitChartDlg->FittedDescription()));
 }
 
 }  // namespace kelvane

@@ -352,6 +352,10 @@ WINDOWS = [
     Window(
         "fit to a chart", fit_command, "dialog", "Fit to a chart",
         controls=[
+            Control("check box", "Height"),
+            Control("check box", "Width"),
+            Control("check box", "Length"),
+            Control("check box", "Pitch"),
             Control("text", "Fitted tank"),
             Control("push button", "Add to the list"),
             Control("push button", "Cancel"),

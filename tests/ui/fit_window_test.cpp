@@ -4,12 +4,17 @@
 // named with its line, and the list stays as it was.
 #include <cmath>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -40,13 +45,19 @@ class FitWindowTest : public testing::Test {
  protected:
   // Runs the command, answering its open dialog with `file` (nothing: Cancel)
   // and its fit dialog by pressing `button` (nothing: not expected to open).
-  void Fit(const std::optional<std::string>& file, bool accept) {
+  // `act`, when given, runs in the open fit dialog before it is read.
+  void Fit(const std::optional<std::string>& file, bool accept,
+           const std::function<void(TFitChartDlg&)>& act = {}) {
     dialogs->fileAnswers.push_back(file);
     bool opened = false;
     QTimer::singleShot(0, &form, [&] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr || form.FitChartDlg == nullptr) return;
       opened = true;
+      if (act) act(*form.FitChartDlg);
+      shownSummary = form.FitChartDlg->SummaryLabel->text().toStdString();
+      shownFile = form.FitChartDlg->FileLabel->text().toStdString();
+      addable = form.FitChartDlg->OKButton->isEnabled();
       shownFitted = form.FitChartDlg->FittedEdit->text().toStdString();
       QTableView& table = *form.FitChartDlg->ResidualsTable;
       const QAbstractItemModel& model = *table.model();
@@ -75,7 +86,8 @@ class FitWindowTest : public testing::Test {
       QApplication::clipboard()->clear();
       QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
       copied = QApplication::clipboard()->text().toStdString();
-      (accept ? form.FitChartDlg->OKButton : form.FitChartDlg->CancelBtn)->click();
+      // A disabled "Add to the list" takes no click: Cancel ends the dialog.
+      (accept && addable ? form.FitChartDlg->OKButton : form.FitChartDlg->CancelBtn)->click();
     });
     form.Fittoachart1Click(&form);
     fitDialogOpened = opened;
@@ -84,7 +96,8 @@ class FitWindowTest : public testing::Test {
   ScopedScriptedDialogs dialogs;
   TForm1 form;
   bool fitDialogOpened = false;
-  std::string shownFitted, copied, copiedAll;
+  std::string shownFitted, copied, copiedAll, shownSummary, shownFile;
+  bool addable = false;
   std::vector<std::string> shownHeadings;
   std::vector<std::vector<std::string>> shownRows;
 };
@@ -165,6 +178,121 @@ TEST_F(FitWindowTest, AFileThatCannotBeReadOrFittedIsNamedWithItsLine) {
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     EXPECT_EQ(form.TankSizeGrp->Count(), before);
   }
+}
+
+// The dimensions varied are the dialog's choice: each change fits again, the
+// one shown is the one added, and a choice that cannot fit says why and
+// cannot be added.
+TEST_F(FitWindowTest, TheDimensionsCheckedAreTheOnesFitted) {
+  form.TankSizeGrp->SetItemIndex(2);  // 44x27x60 (275 gal Vertical)
+  const std::string start = form.TankSizeGrp->ItemText(2);
+  const std::string points = FileText(Chart);
+  const int before = form.TankSizeGrp->Count();
+
+  bool defaults[4] = {};
+  Fit(Chart, true, [&](TFitChartDlg& dialog) {
+    defaults[0] = dialog.HeightBox->isChecked(), defaults[1] = dialog.WidthBox->isChecked();
+    defaults[2] = dialog.LengthBox->isChecked(), defaults[3] = dialog.PitchBox->isChecked();
+    dialog.LengthBox->click();
+  });
+  EXPECT_TRUE(defaults[0] && defaults[1] && defaults[2]) << "an oval varies H, W and L";
+  EXPECT_FALSE(defaults[3]) << "the pitch stays as given";
+  const TankFit heightAndWidth = FitDescription(start, points, false, "H,W", false);
+  EXPECT_EQ(shownFitted, heightAndWidth.description);
+  EXPECT_NE(heightAndWidth.description, FitDescription(start, points, false, "", false).description);
+  ASSERT_EQ(form.TankSizeGrp->Count(), before + 1);
+  EXPECT_EQ(form.TankSizeGrp->ItemText(before), heightAndWidth.description);
+
+  // Nothing checked: nothing to fit.
+  Fit(Chart, true, [](TFitChartDlg& dialog) {
+    for (QCheckBox* box : {dialog.HeightBox, dialog.WidthBox, dialog.LengthBox}) box->click();
+  });
+  EXPECT_EQ(shownSummary, "Check a dimension or the pitch to fit.");
+  EXPECT_TRUE(shownFitted.empty());
+  EXPECT_TRUE(shownRows.empty());
+  EXPECT_FALSE(addable);
+}
+
+TEST_F(FitWindowTest, ThePitchIsFittedWhereTheStickStands) {
+  form.TankSizeGrp->AddItem("44x27x60 (275 gal Vertical, stick 12)");
+  const int withStick = form.TankSizeGrp->Count() - 1;
+  const std::string points = FileText(Chart);
+  const struct {
+    const char* name;
+    int item;
+    bool pitchEnabled;
+  } cases[] = {{"no stick given", 2, false}, {"a stick at 12 in", withStick, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.TankSizeGrp->SetItemIndex(c.item);
+    const std::string start = form.TankSizeGrp->ItemText(c.item);
+    bool enabled = false;
+    Fit(Chart, false, [&](TFitChartDlg& dialog) {
+      enabled = dialog.PitchBox->isEnabled();
+      if (enabled) dialog.PitchBox->click();
+    });
+    EXPECT_EQ(enabled, c.pitchEnabled);
+    EXPECT_EQ(shownFitted, FitDescription(start, points, false, "", c.pitchEnabled).description);
+  }
+}
+
+TEST_F(FitWindowTest, AChoiceThePointsCannotFixSaysWhyAndCannotBeAdded) {
+  // A box holds width × length × depth: its width alone is fitted by default,
+  // and its width and length together are not told apart.
+  form.TankSizeGrp->AddItem("30x40x72 (375 gal Box)");
+  form.TankSizeGrp->SetItemIndex(form.TankSizeGrp->Count() - 1);
+  QTemporaryDir folder;
+  const std::string file = folder.filePath("box.csv").toStdString();
+  {
+    std::ofstream out(file);
+    out << "depth,volume\n";
+    for (const int depth : {5, 10, 20, 25}) out << depth << "," << 41.0 * 72 * depth / 231 << "\n";
+  }
+  bool lengthEnabled = false;
+  std::string widthOnly;
+  const int before = form.TankSizeGrp->Count();
+  Fit(file, true, [&](TFitChartDlg& dialog) {
+    widthOnly = dialog.FittedEdit->text().toStdString();
+    lengthEnabled = dialog.LengthBox->isEnabled();
+    dialog.LengthBox->click();
+  });
+  EXPECT_EQ(widthOnly, "30x41x72 (375 gal Box)");
+  EXPECT_TRUE(lengthEnabled);
+  EXPECT_NE(shownSummary.find("cannot fix"), std::string::npos) << shownSummary;
+  EXPECT_TRUE(shownFitted.empty());
+  EXPECT_FALSE(addable);
+  EXPECT_EQ(form.TankSizeGrp->Count(), before) << "OK cannot add what did not fit";
+  EXPECT_TRUE(dialogs->Messages().empty());
+}
+
+TEST_F(FitWindowTest, AFileInCentimetresAndLitresIsReadAndShownSo) {
+  // The bulged chart again, its depths in centimetres and volumes in litres.
+  QTemporaryDir folder;
+  const std::string file = folder.filePath("metric.csv").toStdString();
+  std::string inches = FileText(Chart);
+  {
+    std::istringstream in(inches);
+    std::ofstream out(file);
+    std::string line;
+    std::getline(in, line);
+    out << "depth_cm,volume_l\n";
+    while (std::getline(in, line)) {
+      const std::size_t comma = line.find(',');
+      out << std::setprecision(17) << std::stod(line.substr(0, comma)) * 2.54 << ","
+          << std::stod(line.substr(comma + 1)) * 3.785411784 << "\n";
+    }
+  }
+  form.TankSizeGrp->SetItemIndex(2);
+  const std::string start = form.TankSizeGrp->ItemText(2);
+  Fit(file, false);
+  EXPECT_TRUE(fitDialogOpened);
+  EXPECT_EQ(shownFitted, FitDescription(start, inches, false, "", false).description);
+  EXPECT_NE(shownFile.find("(centimetres and litres)"), std::string::npos) << shownFile;
+  EXPECT_EQ(shownHeadings, (std::vector<std::string>{"Line", "Reading (cm)", "Given (l)",
+                                                      "Fitted (l)", "Difference (l)"}));
+  ASSERT_FALSE(shownRows.empty());
+  EXPECT_EQ(shownRows[0][1], "2.54");  // the first row stands at 1 in
+  EXPECT_NE(shownSummary.find(" l, largest "), std::string::npos) << shownSummary;
 }
 
 TEST_F(FitWindowTest, CancelledFileDialogDoesNothing) {

@@ -104,6 +104,10 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
                               (metric ? " (with --metric the columns name their unit)" : ""));
     }
   };
+  if (!levels && !deliveries && !metric && PointFileIsMetric(csv)) {
+    throw PointError(1, "the columns name centimetres and litres (" + std::string(Trimmed(lines[0])) +
+                            "): read the file with --metric");
+  }
   if (!levels && !deliveries) {
     throw PointError(1, "no '" + depthName + "," + volumeName + "' nor '" + beforeName + "," +
                             afterName + "," + deliveredName + "' columns" +

@@ -257,6 +257,8 @@ TEST(ReadFitPoints, NamesTheLineOfABadFile) {
       {"kind missing with both sets", "depth,volume,before,after,delivered\n1,2,,,\n", 1, "no 'kind' column"},
       {"unknown kind", "kind,depth,volume,before,after,delivered\nlevel,1,2,,,\nfill,,,1,2,3\n", 3, "neither level nor delivery"},
       {"metric file without units", "depth,volume\n1,2\n", 1, "with --metric"},
+      {"units in the header, read without --metric", "depth_cm,volume_l\n1,2\n", 1,
+       "the columns name centimetres and litres (depth_cm,volume_l): read the file with --metric"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QString>
@@ -261,6 +262,9 @@ void TFitChartDlg::Refit() {
     ShowProblem("Check a dimension or the pitch to fit.");
     return;
   }
+  // A file of many points takes a moment to fit again.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   try {
     ShowResult(FitTank(DecodeTank(start_), start_, points_, vary, PitchBox->isChecked()));
   } catch (const Error& error) {

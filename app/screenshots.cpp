@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/screenshots.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,13 +17,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "io/input_file.h"
 #include "tank/chart.h"
+#include "tank/fit.h"
 #include "tank/order.h"
 #include "ui/UPrintPreview3.h"
 #include "ui/U_DeliveryCheck.h"
+#include "ui/U_FitChart.h"
 #include "ui/U_Gauge.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/color_panel.h"
+#include "ui/radio_group.h"
 #include "ui/string_grid_view.h"
 
 namespace kelvane {
@@ -126,6 +134,29 @@ void ScheduleAnswerShots(TForm1& form1, const QString& folder) {
   });
 }
 
+// The fit of the third preset, 44x27x60 (275 gal Vertical), to the point file
+// `points` (a maker's chart), as "Fit to a chart…" shows it; then the program
+// ends.
+void ScheduleFitShot(TForm1& form1, const QString& folder, const QString& points) {
+  const std::string file = points.toStdString();
+  const std::string start = form1.TankSizeGrp->ItemText(2);
+  auto* dialog = new TFitChartDlg(&form1);
+  try {
+    const std::vector<std::uint8_t> bytes = ReadInputFile(file, MaxPointFileBytes);
+    PointFileFit fitted = FitPointFile(start, std::string(bytes.begin(), bytes.end()));
+    dialog->ShowFit(file, start, std::move(fitted.points), fitted.metric, fitted.fit);
+  } catch (const Error& error) {
+    std::fprintf(stderr, "kelvane3: %s\n", error.what());
+    QCoreApplication::exit(1);
+    return;
+  }
+  dialog->show();
+  QTimer::singleShot(SettleMs, &form1, [dialog, folder] {
+    const bool saved = SaveGrab(*dialog, PictureFile(folder, "fit-chart"));
+    QCoreApplication::exit(saved ? 0 : 1);
+  });
+}
+
 }  // namespace
 
 void ScheduleScreenshots(TForm1& form1, const QString& folder) {
@@ -136,6 +167,10 @@ void ScheduleScreenshots(TForm1& form1, const QString& folder) {
   }
   if (only == QStringLiteral("answers")) {
     ScheduleAnswerShots(form1, folder);
+    return;
+  }
+  if (only == QStringLiteral("fit")) {
+    ScheduleFitShot(form1, folder, qEnvironmentVariable("KELVANE_SCREENSHOT_POINTS"));
     return;
   }
   // A dark desktop scheme, chosen as the windows open; Qt hands it to them

@@ -563,4 +563,13 @@ TankFit FitDescription(const std::string& description, std::string_view csv, boo
   return FitTank(start, description, points, dimensions, pitch);
 }
 
+PointFileFit FitPointFile(const std::string& description, std::string_view csv) {
+  PointFileFit result;
+  result.metric = PointFileIsMetric(csv);
+  const TankValues start = DecodeTank(description);
+  result.points = ReadFitPoints(csv, result.metric, start.height);
+  result.fit = FitTank(start, description, result.points, DefaultFitDimensions(start.shape), false);
+  return result;
+}
+
 }  // namespace kelvane

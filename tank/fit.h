@@ -106,4 +106,15 @@ TankFit FitTank(const TankValues& start, std::string_view description,
 TankFit FitDescription(const std::string& description, std::string_view csv, bool metric,
                        std::string_view vary, bool pitch);
 
+// A point file fitted as the windows first fit it: its units taken from its
+// header, its points kept for fitting again with other choices, and the fit
+// of the shape's default dimensions without the pitch. Throws as
+// FitDescription does.
+struct PointFileFit {
+  bool metric = false;
+  std::vector<FitPoint> points;
+  TankFit fit;
+};
+PointFileFit FitPointFile(const std::string& description, std::string_view csv);
+
 }  // namespace kelvane

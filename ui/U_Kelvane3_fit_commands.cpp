@@ -10,7 +10,6 @@
 #include <QMenu>
 
 #include "io/input_file.h"
-#include "tank/description.h"
 #include "tank/fit.h"
 #include "text/error.h"
 #include "ui/U_FitChart.h"
@@ -40,16 +39,10 @@ void TForm1::Fittoachart1Click(QObject*) {
   const std::string file = FitOpenDialog.FileName;
   // The file's header says its units; the first fit varies the shape's
   // default dimensions, as the tool's does.
-  TankFit fit;
-  std::vector<FitPoint> points;
-  bool metric = false;
+  PointFileFit fitted;
   try {
     const std::vector<std::uint8_t> bytes = ReadInputFile(file, MaxPointFileBytes);
-    const std::string text(bytes.begin(), bytes.end());
-    metric = PointFileIsMetric(text);
-    const TankValues start = DecodeTank(description);
-    points = ReadFitPoints(text, metric, start.height);
-    fit = FitTank(start, description, points, DefaultFitDimensions(start.shape), false);
+    fitted = FitPointFile(description, std::string(bytes.begin(), bytes.end()));
   } catch (const Error& error) {
     // Nothing in the list changes. A file that cannot be opened is named by
     // its own message; one that does not read or fit is named here.
@@ -58,7 +51,7 @@ void TForm1::Fittoachart1Click(QObject*) {
     return;
   }
   if (FitChartDlg == nullptr) FitChartDlg = new TFitChartDlg(this, layout_.Scale());
-  FitChartDlg->ShowFit(file, description, std::move(points), metric, fit);
+  FitChartDlg->ShowFit(file, description, std::move(fitted.points), fitted.metric, fitted.fit);
   if (FitChartDlg->ShowModal() != ModalOk) return;
   TankSizeGrp->AddItem(QString::fromStdString(FitChartDlg->FittedDescription()));
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include "io/input_file.h"
 #include "tank/fit.h"
@@ -41,6 +43,8 @@ void TForm1::Fittoachart1Click(QObject*) {
   // default dimensions, as the tool's does.
   PointFileFit fitted;
   try {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const std::vector<std::uint8_t> bytes = ReadInputFile(file, MaxPointFileBytes);
     fitted = FitPointFile(description, std::string(bytes.begin(), bytes.end()));
   } catch (const Error& error) {

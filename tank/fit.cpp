@@ -520,7 +520,7 @@ TankFit FitTank(const TankValues& start, std::string_view description,
   if (RelativeCondition(problem, value, weakest) < 1e-7) {
     throw Error("the points cannot fix the tank's " + weakest +
                 " (the volumes they give do not depend on it, or only together with another "
-                "dimension): give points where it matters, or leave it out of --vary");
+                "dimension): give points where it matters, or fit without it");
   }
 
   TankFit fit;

@@ -25,6 +25,7 @@
 #include "tank/gauge.h"
 #include "tank/shape.h"
 #include "text/machine_number.h"
+#include "ui/captioned.h"
 #include "ui/color_panel.h"
 #include "ui/modal_result.h"
 #include "ui/window_placement.h"
@@ -39,9 +40,6 @@ constexpr int Margin = 16;
 // Everything below the row of choices stands this much lower.
 constexpr int ChoicesRow = 36;
 
-// The problems are drawn in a dark red that reads on the designed light face.
-const Color ProblemColor{160, 0, 0};
-
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 // A reading and a volume in the file's own units, to 0.01.
@@ -53,12 +51,6 @@ std::string Volume(double gallons, bool metric) {
 }
 const char* VolumeUnit(bool metric) { return metric ? "l" : "gal"; }
 
-template <typename Control>
-Control* Captioned(const char* caption, QWidget* parent) {
-  auto* control = new Control(QString::fromUtf8(caption), parent);
-  control->setAccessibleName(control->text().remove('&'));
-  return control;
-}
 
 }  // namespace
 

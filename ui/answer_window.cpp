@@ -34,9 +34,6 @@ constexpr int ButtonWidth = 88;
 
 constexpr int FontHeight = 17;
 
-// The problems are drawn in a dark red that reads on the designed light face.
-const Color ProblemColor{160, 0, 0};
-
 }  // namespace
 
 GaugedTank GaugedTankOf(const std::string& description) {

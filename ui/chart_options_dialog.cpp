@@ -13,6 +13,7 @@
 
 #include "tank/gauge.h"
 #include "text/number_format.h"
+#include "ui/captioned.h"
 #include "ui/color_panel.h"
 #include "ui/modal_result.h"
 #include "ui/window_placement.h"
@@ -24,16 +25,6 @@ namespace {
 // The client area, design pixels.
 constexpr int DesignWidth = 392;
 constexpr int DesignHeight = 372;
-
-// The caption as it is read out: without the mnemonic's marker.
-QString Shown(const QString& caption) { return QString(caption).remove('&'); }
-
-template <typename Control>
-Control* Captioned(const QString& caption, QWidget* parent) {
-  auto* const control = new Control(caption, parent);
-  control->setAccessibleName(Shown(caption));
-  return control;
-}
 
 // Widens a control to its text where the design width is too narrow for it in
 // the font it has.

@@ -23,6 +23,10 @@ class ColorPanel : public QWidget {
   Color color_;
 };
 
+// What a window cannot take or answer is said in this dark red, which reads
+// on the designed light face.
+inline constexpr Color ProblemColor{160, 0, 0};
+
 // The colour as Qt spells it.
 QColor ToQColor(Color color);
 

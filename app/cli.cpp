@@ -20,6 +20,7 @@
 #include "app/cli_support.h"
 #include "qt/gui_application.h"
 #include "qt/render.h"
+#include "io/file_error.h"
 #include "io/input_file.h"
 #include "tank/chart.h"
 #include "tank/description.h"
@@ -31,6 +32,7 @@
 #include "text/number_format.h"
 #include "text/number_settings.h"
 #include "text/rounding.h"
+#include "text/shown_text.h"
 
 #ifndef KELVANE_VERSION
 #define KELVANE_VERSION "unknown"
@@ -41,6 +43,9 @@ namespace kelvane {
 namespace {
 
 constexpr const char* Program = "kelvane3-cli";
+
+// The most --max-rows takes: past it a chart would not fit in memory anyway.
+constexpr std::int64_t MaxRowsLimit = 1'000'000'000;
 
 // What the chart-building commands take.
 struct ChartOptions {
@@ -56,6 +61,7 @@ struct ChartOptions {
   std::vector<std::string> amounts;  // volume: depths; depth: volumes; delivery: the three
   std::string fillLimit;             // order: "90%", or a volume
   std::string table;                 // --table: the tank's chart as a CSV file
+  std::int64_t maxRows = MaxChartRows;  // --max-rows: the most rows a chart is built with
 };
 
 // A number as a person writes it on a command line: with a point (or the
@@ -88,7 +94,7 @@ double Amount(const std::string& text, const char* what, double low, double high
               const char* unit) {
   const std::optional<double> value = ParseAmount(text);
   if (!value) {
-    throw UsageError(std::string(what) + " '" + text + "' is not a number: it must be from " +
+    throw UsageError(std::string(what) + " '" + ShownText(text) + "' is not a number: it must be from " +
                      MachineNumber(low, GeneralDigits) + " to " +
                      MachineNumber(high, GeneralDigits) + " " + unit);
   }
@@ -220,6 +226,13 @@ int RunChart(const ChartOptions& o, std::ostream& out) {
                                      : Amount(o.step, "--step", MinGaugeStepInches * perInch,
                                               MaxGaugeStepInches * perInch, o.metric ? "cm" : "in");
   const TankModel model = ModelFor(tank, o.table, o.metric);
+  // Counted before a volume is worked out: a fine step on a high tank would
+  // otherwise take minutes and gigabytes.
+  const std::int64_t count = StepRowCount(model.height, step, o.metric);
+  if (count > o.maxRows) {
+    throw UsageError(ChartTooLongText(count, step, o.metric, o.maxRows) +
+                     ". Choose a larger --step, or allow more rows with --max-rows N");
+  }
   const std::vector<GaugeRow> rows = SteppedChart(model, tank.nominal, step, o.metric);
   const MachineTable table = GaugeTable(o, rows);
   if (o.csv) {
@@ -308,7 +321,7 @@ FillLimit FillLimitOf(const std::string& text, bool metric) {
   const std::string number = percent ? text.substr(0, text.size() - 1) : text;
   const std::optional<double> value = ParseAmount(number);
   if (!value) {
-    throw UsageError("--fill-limit '" + text + "' is not a limit: give a percent of the full " +
+    throw UsageError("--fill-limit '" + ShownText(text) + "' is not a limit: give a percent of the full " +
                      "volume, such as 90%, or a volume in " + (metric ? "litres" : "gallons"));
   }
   return {percent ? FillLimit::Kind::Percent : FillLimit::Kind::Volume, *value};
@@ -346,8 +359,15 @@ int RunDelivery(const ChartOptions& o, std::ostream& out) {
   const double before = Amount(o.amounts[0], "stick before", 0, height, length);
   const double after = Amount(o.amounts[1], "stick after", 0, height, length);
   const double full = model.fullGallons() * (o.metric ? LitresPerGallon : 1);
-  const double ticket = Amount(o.amounts[2], "ticket", 0, std::round(full * 100) / 100,
-                               o.metric ? "L" : "gal");
+  const double most = std::round(full * 100) / 100;
+  const char* const volume = o.metric ? "L" : "gal";
+  const double ticket = Amount(o.amounts[2], "ticket", 0, most, volume);
+  // No delivery puts more into a tank than it holds full.
+  if (ticket > most) {
+    throw UsageError("ticket " + MachineNumber(ticket, GeneralDigits) + " " + volume +
+                     " is out of range: it must be from 0 to " + MachineNumber(most, GeneralDigits) +
+                     " " + volume);
+  }
   const DeliveryAnswer answer =
       CheckDelivery(model, tank.nominal, before, after, ticket, o.metric);
   const MachineTable table{{o.metric ? "before_cm" : "before_in", o.metric ? "after_cm" : "after_in",
@@ -377,8 +397,7 @@ int RunRender(const PageOptions& options) {
     image = RenderMetafile(picture, width);
   } catch (const Error& error) {
     // A picture that will not read or play says which file it is.
-    throw Error("\"" + std::string(standard ? StandardInputName : options.file) +
-                "\": " + error.what());
+    throw Error(QuotedName(standard ? StandardInputName : options.file) + ": " + error.what());
   }
   WritePng(image, options.png);
   return 0;
@@ -430,6 +449,14 @@ const CLI::Validator NonEmpty(
     [](std::string& value) { return value.empty() ? std::string("the name is empty") : std::string(); },
     "");
 
+// An option whose value may not be empty: empty, it would quietly mean the
+// option was not given.
+CLI::Validator Given(const std::string& what) {
+  return CLI::Validator(
+      [what](std::string& value) { return value.empty() ? "it is empty: " + what : std::string(); },
+      "");
+}
+
 // Conversion and arithmetic errors met while a description is charted say
 // which description they come from.
 template <typename Run>
@@ -437,9 +464,9 @@ int AboutDescription(const std::string& description, Run run) {
   try {
     return run();
   } catch (const ConvertError& error) {
-    throw Error("\"" + description + "\": " + error.what());
+    throw Error("\"" + ShownText(description) + "\": " + error.what());
   } catch (const MathError& error) {
-    throw Error("\"" + description + "\": " + error.what());
+    throw Error("\"" + ShownText(description) + "\": " + error.what());
   }
 }
 
@@ -448,7 +475,7 @@ int AboutDescription(const std::string& description, Run run) {
 std::string ExtrasMessage(const std::vector<std::string>& extras) {
   std::string message = extras.size() > 1 ? "The following arguments were not expected:"
                                           : "The following argument was not expected:";
-  for (const std::string& extra : extras) message += " " + extra;
+  for (const std::string& extra : extras) message += " " + ShownText(extra);
   return message;
 }
 
@@ -475,8 +502,13 @@ const char* const TableHelp =
     "the tank's chart as CSV (- for standard input): header depth,volume "
     "(depth_cm,volume_l with --metric), a row from depth 0 up";
 
-void AddTable(CLI::App& command, std::string& table) {
-  command.add_option("--table", table, TableHelp)->type_name("FILE")->check(NonEmpty);
+// The pages are the whole-inch chart in gallons: their table is too.
+const char* const PagesTableHelp =
+    "the tank's chart as CSV (- for standard input): header depth,volume "
+    "(inches, gallons), a row from depth 0 up";
+
+void AddTable(CLI::App& command, std::string& table, const char* help = TableHelp) {
+  command.add_option("--table", table, help)->type_name("FILE")->check(NonEmpty);
 }
 
 }  // namespace
@@ -497,7 +529,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddColumns(*chartCmd, chart.columns);
   AddMachineOutput(*chartCmd, chart);
   chartCmd->add_option("--step", chart.step,
-                       "rows every S inches (cm with --metric), 1/16 to 12 inches, as 0.25 or 1/4");
+                       "rows every S inches (cm with --metric), 1/16 to 12 inches, as 0.25 or 1/4")
+      ->check(Given("give the rows' step, such as 0.25 or 1/4"));
+  chartCmd->add_option("--max-rows", chart.maxRows,
+                       "build a chart of up to N rows (default " + std::to_string(MaxChartRows) +
+                           ", as the windows)")
+      ->type_name("N")
+      ->check(CLI::Range(std::int64_t{1}, MaxRowsLimit).description(""));
   chartCmd->add_flag("--metric", chart.metric, "depth in centimetres, volumes in litres");
   chartCmd->add_flag("--percent", chart.percent, "add the percent full of the actual volume");
   chartCmd->add_flag("--ullage", chart.ullage, "add the room left to fill, actual and nominal");
@@ -526,7 +564,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->required()
       ->expected(1);
   orderCmd->add_option("--fill-limit", order.fillLimit,
-                       "fill up to L: a percent of the actual full volume (90%) or a volume");
+                       "fill up to L: a percent of the actual full volume (90%) or a volume")
+      ->check(Given("give a percent of the full volume, such as 90%, or a volume"));
   orderCmd->add_flag("--metric", order.metric, "readings in centimetres, volumes in litres");
   AddMachineOutput(*orderCmd, order);
   AddTable(*orderCmd, order.table);
@@ -547,8 +586,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       "render", "draw a metafile (.emf, .wmf) or a page of a page file (.stm) as PNG");
   renderCmd->add_option("FILE", render.file, "the picture or page file")->required();
   renderCmd->add_option("--png", render.png, "the PNG file to write")->required()->check(NonEmpty);
-  renderCmd->add_option("--width", render.width, "the image width in pixels")
-      ->check(CLI::Range(1, MaxRenderWidth));
+  renderCmd->add_option("--width", render.width,
+                        "the image width in pixels, 1 to " + std::to_string(MaxRenderWidth) +
+                            ", the image at most " + std::to_string(MaxRenderPixels / 1000000) +
+                            " million pixels")
+      ->type_name("PX")
+      ->check(CLI::Range(1, MaxRenderWidth).description(""));
   renderCmd->add_option("--page", render.page, "the page of a page file (default 1)")
       ->check(CLI::Range(1, 1 << 30));
   renderCmd->add_flag("--grid", render.grid, "with the preview's one-inch grid and outlines");
@@ -562,7 +605,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddColumns(*pagesCmd, pages.columns);
   pagesCmd->add_option("--printer", pages.printer, "the CUPS queue to lay the pages out for")
       ->check(NonEmpty);
-  AddTable(*pagesCmd, pages.table);
+  AddTable(*pagesCmd, pages.table, PagesTableHelp);
 
   auto* printCmd = app.add_subcommand("print", "print a page file: every page, or pages F to T");
   printCmd->add_option("FILE", print.file, "the page file")->required();
@@ -626,11 +669,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       const auto word = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
         return arg.empty() || arg[0] != '-';
       });
-      if (word != args.end()) message = "'" + *word + "' is not a command";
+      if (word != args.end()) message = "'" + ShownText(*word) + "' is not a command";
     } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
       message = ExtrasMessage(used.front()->remaining());
     }
-    err << Program << ": " << message << '\n'
+    // The parser's messages quote what was given: never more than a few lines.
+    err << Program << ": " << ShownText(message, 5 * ShownTextLimit) << '\n'
         << "Try '" << Program << (used.empty() ? "" : " " + used.front()->get_name())
         << " --help' for more information.\n";
     return 2;
@@ -657,13 +701,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (*fitCmd) return AboutDescription(fit.description, [&] { return RunFit(fit, out, err); });
     return 2;
   } catch (const UsageError& error) {
-    err << Program << ": " << error.what() << '\n';
+    err << Program << ": " << ShownText(error.what(), 0) << '\n';
     return 2;
   } catch (const RangeError& error) {
-    err << Program << ": " << error.what() << '\n';
+    err << Program << ": " << ShownText(error.what(), 0) << '\n';
     return 2;
   } catch (const Error& error) {
-    err << Program << ": " << error.what() << '\n';
+    err << Program << ": " << ShownText(error.what(), 0) << '\n';
     return 1;
   } catch (const std::bad_alloc&) {
     const auto used = app.get_subcommands();

@@ -95,8 +95,10 @@ void WriteJson(const MachineTable& table, std::ostream& out) {
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     out << (r ? ",\n " : "\n ") << '{';
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
-      out << (c ? ", " : "") << '"' << table.columns[c]
-          << "\": " << MachineNumber(table.rows[r][c], table.decimals[c]);
+      // JSON has no infinity nor NaN: a figure that is none stands as null.
+      const double value = table.rows[r][c];
+      out << (c ? ", " : "") << '"' << table.columns[c] << "\": "
+          << (std::isfinite(value) ? MachineNumber(value, table.decimals[c]) : "null");
     }
     out << '}';
   }

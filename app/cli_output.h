@@ -47,7 +47,8 @@ void WritePng(const QImage& image, const std::string& path);
 
 // Output meant for programs: numbers always with a point, whatever the
 // locale. A table of named columns, each row the same length, written as CSV
-// with a header line or as one JSON array of objects with the same keys.
+// with a header line or as one JSON array of objects with the same keys (a
+// figure that is no finite number as null, so that the JSON stays valid).
 struct MachineTable {
   std::vector<std::string> columns;
   std::vector<std::vector<double>> rows;

@@ -17,6 +17,7 @@
 #include "qt/gui_application.h"
 #include "qt/painter_canvas.h"
 #include "qt/render.h"
+#include "io/file_error.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
 #include "preview/chart_pages.h"
@@ -29,6 +30,7 @@
 #include "tank/chart.h"
 #include "tank/description.h"
 #include "text/error.h"
+#include "text/shown_text.h"
 
 namespace kelvane {
 
@@ -129,7 +131,7 @@ int RunPages(const PageOptions& options, std::ostream& out) {
   }
   store.SavePages(options.file);
   out << store.PageCount() << (store.PageCount() == 1 ? " page" : " pages") << " for "
-      << CurrentPrinter().Name() << " written to " << options.file << '\n';
+      << CurrentPrinter().Name() << " written to " << ShownText(options.file, 0) << '\n';
   return 0;
 }
 
@@ -146,7 +148,7 @@ int RunPrint(const PageOptions& options, std::ostream& out, std::ostream& err) {
   printer.SetCopies(options.copies);
   if (range && (options.from > options.to || options.to > store.PageCount())) {
     throw Error("Pages " + std::to_string(options.from) + " to " + std::to_string(options.to) +
-                " are not in \"" + options.file + "\": it has " +
+                " are not in " + QuotedName(options.file) + ": it has " +
                 std::to_string(store.PageCount()) + " pages");
   }
   if (range) {
@@ -160,9 +162,13 @@ int RunPrint(const PageOptions& options, std::ostream& out, std::ostream& err) {
   if (!notice.empty()) err << notice << '\n';
   // With the PDF on standard output, the report goes with the progress; a PDF
   // file is named, as it went where the command line said.
+  // The built-in PDF printer writes where nobody chose: that file is named too.
   std::string where = printer.Name();
   if (!options.pdf.empty()) {
-    where += " " + (options.pdf == StandardStream ? std::string(StandardOutputName) : options.pdf);
+    where += " " + (options.pdf == StandardStream ? std::string(StandardOutputName)
+                                                  : ShownText(options.pdf, 0));
+  } else if (printer.IsPdfFile()) {
+    where += " " + ShownText(printer.FileTarget(), 0);
   }
   (options.pdf == StandardStream ? err : out) << "printed on " << where << '\n';
   return 0;
@@ -173,8 +179,9 @@ int RunRenderPage(const PageOptions& options) {
   CliStore store;
   Load(store, options.file);
   if (options.page > store.PageCount()) {
-    throw Error("Page " + std::to_string(options.page) + " is not in \"" + options.file +
-                "\": it has " + std::to_string(store.PageCount()) + " pages");
+    throw Error("Page " + std::to_string(options.page) + " is not in " +
+                QuotedName(options.file) + ": it has " + std::to_string(store.PageCount()) +
+                " pages");
   }
   const Size sheet = store.PhysPageSize();
   if (sheet.cx <= 0 || sheet.cy <= 0) throw Error(ZeroSheetMessage);
@@ -184,10 +191,21 @@ int RunRenderPage(const PageOptions& options) {
   const int width = options.width > 0
                         ? options.width
                         : std::max(1, static_cast<int>(static_cast<long long>(sheet.cx) * 96 / dpi));
-  const long long height = static_cast<long long>(sheet.cy) * width / sheet.cx;
+  const auto heightAt = [&sheet](long long w) { return sheet.cy * w / sheet.cx; };
+  const long long height = heightAt(width);
   if (height < 1 || height * width > MaxRenderPixels) {
+    // The widths this sheet takes: from the narrowest that is a line high to
+    // the widest within the pixels an image may have.
+    long long narrowest = 1;
+    while (narrowest <= MaxRenderWidth && heightAt(narrowest) < 1) ++narrowest;
+    long long widest = MaxRenderWidth;
+    while (widest >= narrowest && heightAt(widest) * widest > MaxRenderPixels) --widest;
+    const std::string range = widest >= narrowest ? ": from " + std::to_string(narrowest) +
+                                                        " to " + std::to_string(widest) +
+                                                        " for this page"
+                                                  : "";
     throw Error("The page would be too large an image at " + std::to_string(width) +
-                " pixels wide");
+                " pixels wide" + range);
   }
   QImage image = WhiteImage({width, static_cast<int>(height)});
   {

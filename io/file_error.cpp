@@ -4,14 +4,18 @@
 #include <cstring>
 
 #include "text/error.h"
+#include "text/shown_text.h"
 
 namespace kelvane {
 
+namespace {
+// A path the system takes is never longer (PATH_MAX): only a name that could
+// never open is shortened.
+constexpr std::size_t ShownNameLimit = 4096;
+}  // namespace
+
 std::string QuotedName(const std::string& name) {
-  std::string quoted;
-  quoted.reserve(name.size() + 2);
-  quoted.append(1, '"').append(name).append(1, '"');
-  return quoted;
+  return '"' + ShownText(name, ShownNameLimit) + '"';
 }
 
 void ThrowFileError(const char* verb, const std::string& name, const std::string& reason) {

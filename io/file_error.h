@@ -14,7 +14,9 @@ namespace kelvane {
 [[noreturn]] void ThrowFileError(const char* verb, const std::string& name,
                                  const std::string& reason);
 
-// The name in double quotes, as the messages show it.
+// The name in double quotes, as the messages show it: what does not print
+// escaped (ShownText), so that a name with a control or an invisible character
+// in it reads as it is.
 std::string QuotedName(const std::string& name);
 
 }  // namespace kelvane

@@ -154,6 +154,13 @@ std::vector<Metafile> ParseFrom(Source& source, const std::string& name) {
   }
   const std::size_t rest = size - CountBytes;
   if (static_cast<std::size_t>(count) > (rest + SmallestRecord - 1) / SmallestRecord) {
+    // A file of another kind (a CSV file, a picture) has text or a header of
+    // its own where the count stands: no count of it is worth quoting.
+    const std::span<const std::uint8_t> first = source.Head(CountBytes);
+    if (rest > 0 && !StartsLikeEmf(first) && !HasPlaceableHeader(first)) {
+      throw Error(QuotedName(name) +
+                  " is not a page file: it does not begin with a page count and a page");
+    }
     throw Error(QuotedName(name) + " is not a page file: its page count of " +
                 std::to_string(count) + " is more than the file could hold");
   }

@@ -69,9 +69,16 @@ Size RenderSize(const Metafile& picture, int width) {
     throw Error("The image width must be 1 to " + std::to_string(MaxRenderWidth) + " pixels");
   }
   const Size proportion = Proportion(picture);
-  const long double height =
-      std::roundl(static_cast<long double>(width) * proportion.cy / proportion.cx);
-  if (height * width > MaxRenderPixels) throw Error("The image would be too large");
+  const auto heightAt = [&proportion](long double w) {
+    return std::roundl(w * proportion.cy / proportion.cx);
+  };
+  const long double height = heightAt(width);
+  if (height * width > MaxRenderPixels) {
+    int widest = width;
+    while (widest > 1 && heightAt(widest) * widest > MaxRenderPixels) --widest;
+    throw Error("The image would be too large at " + std::to_string(width) +
+                " pixels wide: at most " + std::to_string(widest) + " for this picture");
+  }
   return {width, std::max(1, static_cast<int>(height))};
 }
 

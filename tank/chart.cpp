@@ -79,17 +79,16 @@ class TextMeasure {
 };
 
 // Every column as wide as the widest of its texts needs, never narrower than
-// the design width; with the default choices the design width alone.
+// the design width. The designed tanks' texts all fit the design width, so
+// their columns keep it; a figure of a huge tank widens its column rather
+// than be cut off in the grid and on the pages.
 void FitColumnWidths(ChartModel& chart) {
   StringGrid& grid = chart.TankGrid;
-  const bool fit = !Default(chart.Choices);
   const TextMeasure measure(grid.font);
   for (int col = 0; col < grid.ColCount(); ++col) {
     int width = grid.DefaultColWidth;
-    if (fit) {
-      for (int row = 0; row < grid.RowCount(); ++row) {
-        width = std::max(width, measure.Width(grid.Cell(col, row)) + 2 * TextInset);
-      }
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      width = std::max(width, measure.Width(grid.Cell(col, row)) + 2 * TextInset);
     }
     grid.SetColWidth(col, width);
   }
@@ -133,22 +132,31 @@ std::string StepCaption(double step, bool metric) {
   return FloatToStr(step) + "\"";
 }
 
+std::int64_t StepRowCount(double heightInches, double step, bool metric) {
+  const double perInch = metric ? CentimetresPerInch : 1;
+  const double steps = std::floor(heightInches * perInch / step + StepTolerance);
+  if (!(steps > 0)) return 0;
+  return steps < 9e18 ? static_cast<std::int64_t>(steps) : INT64_MAX;
+}
+
 std::int64_t ChartRowCount(const TankValues& tank, const ChartChoices& choices) {
   CheckChartableHeight(tank.height);
   if (!choices.metric && choices.step == 1) {
     return static_cast<std::int64_t>(std::max(0.0, std::trunc(tank.height)));
   }
-  const double perInch = choices.metric ? CentimetresPerInch : 1;
-  const double steps = std::floor(tank.height * perInch / choices.step + StepTolerance);
-  return steps > 0 ? static_cast<std::int64_t>(steps) : 0;
+  return StepRowCount(tank.height, choices.step, choices.metric);
+}
+
+std::string ChartTooLongText(std::int64_t rows, double step, bool metric, std::int64_t limit) {
+  return "Chart too long to show: " + std::to_string(rows) + " rows at a step of " +
+         StepCaption(step, metric) + ", at most " + std::to_string(limit);
 }
 
 TankChart ChosenChart(const TankValues& tank, int nominal, const ChartChoices& choices) {
   const std::int64_t rows = ChartRowCount(tank, choices);
   if (rows > MaxChartRows) {
-    throw Error("Chart too long to show: " + std::to_string(rows) + " rows at a step of " +
-                StepCaption(choices.step, choices.metric) + ", at most " +
-                std::to_string(MaxChartRows) + ". Choose a larger step in Chart options");
+    throw Error(ChartTooLongText(rows, choices.step, choices.metric, MaxChartRows) +
+                ". Choose a larger step in Chart options");
   }
   if (!choices.metric && choices.step == 1) return InchChart(tank, nominal);
   return MakeChart(tank, nominal, choices.step, choices.metric);

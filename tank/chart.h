@@ -44,6 +44,16 @@ std::string StepCaption(double step, bool metric);
 // otherwise keep the window busy for minutes and hold gigabytes of cells.
 inline constexpr std::int64_t MaxChartRows = MaxChartDepth;
 
+// The rows of a stepped chart of a tank `heightInches` high: one every `step`
+// (inches, or centimetres when metric) up to the height, as SteppedChart
+// builds them.
+std::int64_t StepRowCount(double heightInches, double step, bool metric);
+
+// What a chart of too many rows is told, the window and the tool alike:
+// "Chart too long to show: 1600000 rows at a step of 1/16\", at most 100000".
+// Each says after it how to choose otherwise.
+std::string ChartTooLongText(std::int64_t rows, double step, bool metric, std::int64_t limit);
+
 // The rows the chosen chart of a tank has; a tank too high to chart throws
 // Error as BuildChart does.
 std::int64_t ChartRowCount(const TankValues& tank, const ChartChoices& choices);
@@ -85,9 +95,9 @@ void WriteDepthHeadings(StringGrid& grid, bool metric = false);
 // Lays out the gallon columns from the two check boxes: sets ActualCol,
 // NominalCol, the column count and the gallon headings. With a gallon column
 // shown, the chosen percent and room columns follow them, and litres are
-// headed "Litres". Writes no figures and clears no cells. With the default
-// choices every column keeps the design width; otherwise each is as wide as
-// its widest text needs, and never narrower than the design width.
+// headed "Litres". Writes no figures and clears no cells. Each column is as
+// wide as its widest text needs, and never narrower than the design width (the
+// designed tanks' charts keep the design width throughout).
 void CapacityBoxClick(ChartModel& chart);
 
 // Writes the figures of a chart into the grid: one row per depth, in the

@@ -464,7 +464,11 @@ int AboutDescription(const std::string& description, Run run) {
   try {
     return run();
   } catch (const ConvertError& error) {
-    throw Error("\"" + ShownText(description) + "\": " + error.what());
+    // The text it quotes is part of the description: shortened as it is.
+    const std::string what = error.Text().empty() && error.Rest().empty()
+                                 ? std::string(error.what())
+                                 : "'" + ShownText(error.Text()) + "'" + error.Rest();
+    throw Error("\"" + ShownText(description) + "\": " + what);
   } catch (const MathError& error) {
     throw Error("\"" + ShownText(description) + "\": " + error.what());
   }

@@ -154,12 +154,14 @@ std::vector<Metafile> ParseFrom(Source& source, const std::string& name) {
   }
   const std::size_t rest = size - CountBytes;
   if (static_cast<std::size_t>(count) > (rest + SmallestRecord - 1) / SmallestRecord) {
-    // A file of another kind (a CSV file, a picture) has text or a header of
-    // its own where the count stands: no count of it is worth quoting.
-    const std::span<const std::uint8_t> first = source.Head(CountBytes);
-    if (rest > 0 && !StartsLikeEmf(first) && !HasPlaceableHeader(first)) {
-      throw Error(QuotedName(name) +
-                  " is not a page file: it does not begin with a page count and a page");
+    // A text file (a CSV file, a PDF) has letters where the count stands: no
+    // count made of them is worth quoting.
+    const std::span<const std::uint8_t> head = source.Head(0);
+    const bool text = std::all_of(head.begin(), head.begin() + CountBytes, [](std::uint8_t b) {
+      return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    });
+    if (text) {
+      throw Error(QuotedName(name) + " is not a page file: it begins with text, not a page count");
     }
     throw Error(QuotedName(name) + " is not a page file: its page count of " +
                 std::to_string(count) + " is more than the file could hold");

@@ -7,7 +7,6 @@
 
 #include "text/error.h"
 #include "text/number_settings.h"
-#include "text/shown_text.h"
 
 namespace kelvane {
 
@@ -115,12 +114,12 @@ std::optional<int> ParseInt(std::string_view text) {
 
 double StrToFloat(std::string_view text, Separators separators) {
   if (const auto value = ParseFloat(text, separators)) return *value;
-  throw ConvertError("'" + ShownText(text) + "' is not a valid floating point value");
+  throw ConvertError(std::string(text), " is not a valid floating point value");
 }
 
 int StrToInt(std::string_view text) {
   if (const auto value = ParseInt(text)) return *value;
-  throw ConvertError("'" + ShownText(text) + "' is not a valid integer value");
+  throw ConvertError(std::string(text), " is not a valid integer value");
 }
 
 int StrToIntDef(std::string_view text, int fallback) { return ParseInt(text).value_or(fallback); }

@@ -16,8 +16,7 @@ enum class Separators {
 // sign, digits with at most one decimal separator, an optional exponent ("E" or
 // "e", optional sign, digits), nothing else. Throws ConvertError
 // "'<text>' is not a valid floating point value", also when the value is beyond
-// the range of a double; a value too small for a double is 0. The text is
-// quoted as ShownText shows it.
+// the range of a double; a value too small for a double is 0.
 double StrToFloat(std::string_view text, Separators separators = Separators::User);
 
 // Strict conversion of a whole number: leading blanks, an optional sign, decimal

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <utility>
 #include <string>
 
 namespace kelvane {
@@ -17,6 +18,16 @@ class Error : public std::runtime_error {
 class ConvertError : public Error {
  public:
   using Error::Error;
+  // The message "'" + text + "'" + rest, the text it quotes kept apart, so
+  // that a caller can show the text otherwise.
+  ConvertError(std::string text, const std::string& rest)
+      : Error("'" + text + "'" + rest), text_(std::move(text)), rest_(rest) {}
+  const std::string& Text() const { return text_; }
+  const std::string& Rest() const { return rest_; }
+
+ private:
+  std::string text_;
+  std::string rest_;
 };
 
 // Floating-point arithmetic that the hardware would trap: C++ does not, so the

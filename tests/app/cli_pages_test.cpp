@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "metafile/emf_player.h"
 #include "metafile/page_file.h"
 #include "print/current_printer.h"
+#include "print/default_printer.h"
 #include "print/fake_printer.h"
 #include "tests/print/support/pdf_check.h"
 #include "tests/support/call_log_canvas.h"
@@ -235,6 +238,78 @@ TEST_F(CliPagesTest, ReportsErrorsWithStatusOne) {
   }
   ::unlink(fifo.c_str());
   ::unlink(fifoEmf.c_str());
+}
+
+// Files that are not what the command takes, and names that do not print:
+// the message says what the file is and names it so that it can be read.
+TEST_F(CliPagesTest, NamesFilesOfAnotherKindAndOddNames) {
+  const std::string csv = TempPath("chart.csv");
+  std::ofstream(csv) << "depth,volume\n0,0\n4,11\n8,30\n";
+  const std::string bom = TempPath("\xef\xbb\xbfround.stm");
+  const std::string escapes = TempPath("a\x1b]2;pwned\a.stm");
+  const std::string png = TempPath("x.png");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;  // the whole of standard error
+  } cases[] = {
+      {"a CSV file as a page file", {"info", csv},
+       "kelvane3-cli: \"" + csv + "\" is not a page file: it begins with text, not a page "
+       "count\n"},
+      {"a CSV file printed", {"print", csv, "--pdf", TempPath("x.pdf")},
+       "kelvane3-cli: \"" + csv + "\" is not a page file: it begins with text, not a page "
+       "count\n"},
+      {"a CSV file rendered as a page", {"render", csv, "--page", "1", "--png", png},
+       "kelvane3-cli: \"" + csv + "\" is not a page file: it begins with text, not a page "
+       "count\n"},
+      {"a name with a byte order mark", {"info", bom},
+       "kelvane3-cli: Cannot open file \"" + TempPath("\\ufeffround.stm") +
+           "\". No such file or directory\n"},
+      {"a name with terminal escapes", {"info", escapes},
+       "kelvane3-cli: Cannot open file \"" + TempPath("a\\e]2;pwned\\a.stm") +
+           "\". No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.message);
+  }
+  // A page too wide to render: the widths it takes, on the sheet it was
+  // recorded for (printing above made a PDF printer current).
+  SetCurrentPrinter(std::make_unique<FakePrinter>());
+  // The widest image of the printer's sheet within 400 million pixels, its
+  // height in the sheet's proportion cut to a whole pixel.
+  const Size sheet = CurrentPrinter().PhysPageSize();
+  const auto pixels = [&sheet](long long w) { return (sheet.cy * w / sheet.cx) * w; };
+  long long widest = static_cast<long long>(std::sqrt(4e8 * sheet.cx / sheet.cy));
+  while (pixels(widest + 1) <= 400'000'000) ++widest;
+  while (pixels(widest) > 400'000'000) --widest;
+  const CliRun tooWide = Cli({"render", file, "--width", "20000", "--png", png});
+  EXPECT_EQ(tooWide.status, 1);
+  EXPECT_EQ(tooWide.err,
+            "kelvane3-cli: The page would be too large an image at 20000 pixels wide: from 1 to " +
+                std::to_string(widest) + " for this page\n");
+  // One pixel wider than the widest it names is refused too.
+  EXPECT_EQ(Cli({"render", file, "--width", std::to_string(widest + 1), "--png", png}).status, 1);
+}
+
+// The built-in PDF printer where nobody chose a file: the file it wrote is
+// named, the home folder's where there is no documents folder.
+TEST_F(CliPagesTest, PrintNamesTheBuiltInPrintersFile) {
+  const test::TempFolder home;
+  const test::EnvGuard homeVar("HOME", home.Path().c_str());
+  const test::EnvGuard config("XDG_CONFIG_HOME", (home.Path() + "/.config").c_str());
+  for (const std::string folder : {std::string(""), std::string("/Documents")}) {
+    SCOPED_TRACE("documents folder: " + folder);
+    if (!folder.empty()) ASSERT_TRUE(std::filesystem::create_directory(home.Path() + folder));
+    SetCurrentPrinter(MakeEmbeddedDefaultPrinter());
+    const CliRun run = Cli({"print", file});
+    const std::string target = home.Path() + folder + "/kelvane3-print.pdf";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "printed on PDF file " + target + "\n");
+    EXPECT_EQ(test::ReadPdfInfo(target).pages, 2);
+  }
 }
 
 // Every file the tool writes, onto a full disk and into a device of the test's

@@ -185,6 +185,27 @@ TEST(ChartChoices, ColumnsAreAsWideAsTheirWidestText) {
   EXPECT_GT(room.ColWidth(4), 100);
 }
 
+// A figure wider than the designed column widens it, with the default choices
+// too, so that neither the grid nor the pages cut it off; the columns that fit
+// keep the designed width.
+TEST(ChartChoices, AFigureWiderThanItsColumnWidensIt) {
+  DecimalSeparatorGuard point('.');
+  const TankValues tank = DecodeTank("100000x100000x100000 (9999999 gal Round)");
+  const ChartModel chart = ChartView(InchChart(tank, 9999999), true, true);
+  const StringGrid& grid = chart.TankGrid;
+  // Full, a cylinder of radius 50000 in and length 100000 in: 13 digits.
+  const double full = std::acos(-1.0) * 50000.0 * 50000.0 * 100000.0 / 231;
+  const std::string last = grid.Cell(1, grid.RowCount() - 1);
+  EXPECT_EQ(last, std::to_string(std::llround(full)) + " ");
+  ASSERT_EQ(last.size(), 14u);
+  // Liberation Sans at 17 pixels an em, each advance a whole pixel: a digit
+  // 1139/2048 em, a blank 569/2048; then 2 pixels each side.
+  const double digit = std::round(1139 * 17.0 / 2048), blank = std::round(569 * 17.0 / 2048);
+  EXPECT_EQ(grid.ColWidth(1), 13 * digit + blank + 4);
+  EXPECT_EQ(grid.ColWidth(0), 100);
+  EXPECT_EQ(grid.ColWidth(2), 100);
+}
+
 // The default choice builds the grid the tool prints and pages record, cell
 // for cell and width for width, also after other choices were shown.
 TEST(ChartChoices, DefaultIsTheWholeInchChart) {

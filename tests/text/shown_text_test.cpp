@@ -26,7 +26,7 @@ const ShownCase EscapeCases[] = {
     {"no-break space", "90\xc2\xa0%", "90\\u00a0%"},
     {"byte order mark", "\xef\xbb\xbf" "42x26x65", "\\ufeff42x26x65"},
     {"zero-width space and joiner", "4\xe2\x80\x8b" "2\xe2\x80\x8d", "4\\u200b2\\u200d"},
-    {"bidi override and isolate", "\xe2\x80\xaeabc\xe2\x81\xa6", "\\u202eabc\\u2066"},
+    {"bidi override and isolate", "\xe2\x80\xae" "abc\xe2\x81\xa6", "\\u202eabc\\u2066"},
     {"C1 control", "a\xc2\x9b" "2J", "a\\u009b2J"},
     {"soft hyphen", "Ver\xc2\xadtical", "Ver\\u00adtical"},
     {"tag character", "x\xf3\xa0\x80\x81", "x\\U000e0001"},

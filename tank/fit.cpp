@@ -20,6 +20,7 @@
 #include "tank/gauge.h"
 #include "tank/shape.h"
 #include "tank/tank_options.h"
+#include "text/csv_text.h"
 #include "text/machine_number.h"
 
 namespace kelvane {
@@ -28,27 +29,14 @@ namespace {
 
 // -- the point file -------------------------------------------------------------
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t comma = line.find(',');
-    fields.push_back(Trimmed(line.substr(0, comma)));
-    if (comma == std::string_view::npos) return fields;
-    line.remove_prefix(comma + 1);
-  }
-}
-
-double Number(std::string_view field, const std::string& column, int line) {
+double Number(const std::string& field, const std::string& column, int line) {
   const std::optional<double> value = ReadMachineNumber(field);
-  if (!value) throw PointError(line, "the " + column + " '" + std::string(field) + "' is not a number");
+  if (!value) {
+    throw PointError(line, "the " + column + " '" + field + "' is not a number" +
+                               (field.find(',') != std::string::npos
+                                    ? ": numbers are written with a point"
+                                    : ""));
+  }
   return *value;
 }
 
@@ -61,7 +49,7 @@ constexpr std::size_t MaxFitPoints = 100000;
 bool PointFileIsMetric(std::string_view csv) {
   constexpr std::string_view MetricNames[] = {"depth_cm", "volume_l", "before_cm", "after_cm",
                                               "delivered_l"};
-  for (const std::string_view name : Fields(csv.substr(0, csv.find('\n')))) {
+  for (const std::string& name : CsvHeader(csv)) {
     if (std::find(std::begin(MetricNames), std::end(MetricNames), name) != std::end(MetricNames)) {
       return true;
     }
@@ -78,16 +66,17 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
   const std::string afterName = metric ? "after_cm" : "after";
   const std::string deliveredName = metric ? "delivered_l" : "delivered";
 
-  std::vector<std::string_view> lines;
-  for (std::string_view rest = csv; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    lines.push_back(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  CsvTable table;
+  try {
+    table = ReadCsv(csv);
+  } catch (const CsvError& error) {
+    throw PointError(error.Line(), error.Message());
   }
-  if (lines.empty() || Trimmed(lines[0]).empty()) {
-    throw PointError(1, "no header line: the file is empty or starts with a blank line");
+  if (table.header.line == 0) {
+    throw PointError(1, "the file is empty: it needs a header line and at least one point");
   }
-  const std::vector<std::string_view> header = Fields(lines[0]);
+  const int headerLine = table.header.line;
+  const std::vector<std::string>& header = table.header.fields;
   const auto column = [&](const std::string& name) -> int {
     const auto at = std::find(header.begin(), header.end(), name);
     return at == header.end() ? -1 : static_cast<int>(at - header.begin());
@@ -100,30 +89,29 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
   const bool deliveries = before >= 0 || after >= 0 || delivered >= 0;
   const auto need = [&](int index, const std::string& name) {
     if (index < 0) {
-      throw PointError(1, "no '" + name + "' column" +
-                              (metric ? " (with --metric the columns name their unit)" : ""));
+      throw PointError(headerLine, "no '" + name + "' column" +
+                                       (metric ? " (with --metric the columns name their unit)" : ""));
     }
   };
   if (!levels && !deliveries && !metric && PointFileIsMetric(csv)) {
-    throw PointError(1, "the columns name centimetres and litres (" + std::string(Trimmed(lines[0])) +
-                            "): read the file with --metric");
+    throw PointError(headerLine, "the columns name centimetres and litres (" + table.header.text +
+                                     "): read the file with --metric");
   }
   if (!levels && !deliveries) {
-    throw PointError(1, "no '" + depthName + "," + volumeName + "' nor '" + beforeName + "," +
-                            afterName + "," + deliveredName + "' columns" +
-                            (metric ? " (with --metric the columns name their unit)" : ""));
+    throw PointError(headerLine, "no '" + depthName + "," + volumeName + "' nor '" + beforeName +
+                                     "," + afterName + "," + deliveredName + "' columns" +
+                                     (metric ? " (with --metric the columns name their unit)" : ""));
   }
   if (levels) need(depth, depthName), need(volume, volumeName);
   if (deliveries) need(before, beforeName), need(after, afterName), need(delivered, deliveredName);
   if (levels && deliveries) need(kind, "kind");
 
   std::vector<FitPoint> points;
-  for (std::size_t index = 1; index < lines.size(); ++index) {
-    const int line = static_cast<int>(index + 1);
-    if (Trimmed(lines[index]).empty()) continue;
-    const std::vector<std::string_view> fields = Fields(lines[index]);
+  for (const CsvRow& row : table.rows) {
+    const int line = row.line;
+    const std::vector<std::string>& fields = row.fields;
     if (fields.size() != header.size()) {
-      throw PointError(line, std::to_string(fields.size()) + " fields where the header has " +
+      throw PointError(line, Counted(fields.size(), "field", "fields") + " where the header has " +
                                  std::to_string(header.size()));
     }
     if (points.size() == MaxFitPoints) {
@@ -136,14 +124,13 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
       if (fields[kind] == "delivery") {
         point.delivery = true;
       } else if (fields[kind] != "level") {
-        throw PointError(line, "the kind '" + std::string(fields[kind]) +
-                                   "' is neither level nor delivery");
+        throw PointError(line, "the kind '" + fields[kind] + "' is neither level nor delivery");
       }
     }
     const auto reading = [&](int at, const std::string& name) {
       const double value = Number(fields[at], name, line) * inches;
       if (value < 0 || value > height) {
-        throw PointError(line, "the " + name + " " + std::string(fields[at]) +
+        throw PointError(line, "the " + name + " " + fields[at] +
                                    " is outside the tank, whose height is " +
                                    MachineNumber(height / inches, GeneralDigits) +
                                    (metric ? " cm" : " in"));
@@ -153,7 +140,7 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
     const auto amount = [&](int at, const std::string& name) {
       const double value = Number(fields[at], name, line) * gallons;
       if (value < 0) {
-        throw PointError(line, "the " + name + " " + std::string(fields[at]) + " is negative");
+        throw PointError(line, "the " + name + " " + fields[at] + " is negative");
       }
       return value;
     };
@@ -170,7 +157,7 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
     }
     points.push_back(point);
   }
-  if (points.empty()) throw PointError(static_cast<int>(lines.size()), "no points after the header");
+  if (points.empty()) throw PointError(headerLine, "no points after the header");
 
   // Level volumes rise with the depth: a row holding less than a shallower one
   // is a misprint.

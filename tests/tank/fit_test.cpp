@@ -252,7 +252,7 @@ TEST(ReadFitPoints, NamesTheLineOfABadFile) {
       {"negative depth", "depth,volume\n-1,0\n", 2, "outside the tank"},
       {"negative volume", "depth,volume\n1,-2\n", 2, "negative"},
       {"volume falls as depth rises", "depth,volume\n1,2\n3,9\n2,10\n4,12\n", 3, "line 4 holds more"},
-      {"short row", "depth,volume\n1\n", 2, "1 fields where the header has 2"},
+      {"short row", "depth,volume\n1\n", 2, "1 field where the header has 2"},
       {"delivery backwards", "before,after,delivered\n20,10,50\n", 2, "lower after"},
       {"kind missing with both sets", "depth,volume,before,after,delivered\n1,2,,,\n", 1, "no 'kind' column"},
       {"unknown kind", "kind,depth,volume,before,after,delivered\nlevel,1,2,,,\nfill,,,1,2,3\n", 3, "neither level nor delivery"},

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -189,30 +190,37 @@ std::vector<FitDimension> DefaultFitDimensions(TankShape shape) {
 }
 
 std::vector<FitDimension> ParseFitDimensions(std::string_view letters, TankShape shape) {
+  const std::string hint = ": give H, W or L, such as H,L";
   std::vector<FitDimension> dimensions;
-  for (const char letter : letters) {
-    if (letter == ',' || letter == ' ') continue;
-    const std::string quoted = std::string("'") + letter + "'";
-    FitDimension dimension;
-    switch (letter) {
-      case 'H': case 'h': dimension = FitHeight; break;
-      case 'W': case 'w': dimension = FitWidth; break;
-      case 'L': case 'l': dimension = FitLength; break;
-      default:
-        throw Error("--vary " + quoted + " names no dimension: give H, W or L, such as H,L");
+  // Words between commas and blanks, each of letters: "H,L", "H L", "HL".
+  for (std::size_t at = 0; at < letters.size();) {
+    const std::size_t end = std::min(letters.find_first_of(", ", at), letters.size());
+    const std::string_view word = letters.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (word.find_first_not_of("HWLhwl") != std::string_view::npos) {
+      std::string lower(word);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      throw Error("--vary '" + std::string(word) + "' names no dimension" + hint +
+                  (lower == "pitch" ? " (the pitch is fitted with --fit-pitch)" : ""));
     }
-    const DimensionField& field = ShapeByCode(shape).fields[dimension];
-    if (field.label == nullptr) {
-      throw Error("--vary " + quoted + ": the " + ShapeByCode(shape).word + " tank's " +
-                  (dimension == FitWidth ? "width" : "length") + " is its " +
-                  (field.copyOf == FitHeight ? "height" : "width") + ": vary " +
-                  (field.copyOf == FitHeight ? "H" : "W"));
-    }
-    if (std::find(dimensions.begin(), dimensions.end(), dimension) == dimensions.end()) {
-      dimensions.push_back(dimension);
+    for (const char letter : word) {
+      const FitDimension dimension = letter == 'H' || letter == 'h'   ? FitHeight
+                                     : letter == 'W' || letter == 'w' ? FitWidth
+                                                                      : FitLength;
+      const DimensionField& field = ShapeByCode(shape).fields[dimension];
+      if (field.label == nullptr) {
+        throw Error("--vary '" + std::string(1, letter) + "': the " + ShapeByCode(shape).word +
+                    " tank's " + (dimension == FitWidth ? "width" : "length") + " is its " +
+                    (field.copyOf == FitHeight ? "height" : "width") + ": vary " +
+                    (field.copyOf == FitHeight ? "H" : "W"));
+      }
+      if (std::find(dimensions.begin(), dimensions.end(), dimension) == dimensions.end()) {
+        dimensions.push_back(dimension);
+      }
     }
   }
-  if (dimensions.empty()) throw Error("--vary names no dimension: give H, W or L, such as H,L");
+  if (dimensions.empty()) throw Error("--vary '" + std::string(letters) + "' names no dimension" + hint);
   return dimensions;
 }
 

@@ -635,8 +635,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->required();
   fitCmd->add_option("FILE", fit.file, "the points: CSV with a header line ('-' standard input)")
       ->required();
-  fitCmd->add_option("--vary", fit.vary,
-                     "the dimensions to fit, such as H,L (default: all the shape uses)");
+  CLI::Option* const varyOption = fitCmd->add_option(
+      "--vary", fit.vary, "the dimensions to fit, such as H,L (default: all the shape uses)");
   fitCmd->add_flag("--fit-pitch", fit.pitch, "fit the pitch too (the stick stays where it is)");
   fitCmd->add_flag("--metric", fit.metric, "the file in centimetres and litres");
   fitCmd->add_flag("--json", fit.json, "one JSON object, every digit of each number");
@@ -702,7 +702,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return RunPrint(print, out, err);
     }
     if (*infoCmd) return RunInfo(info, out);
-    if (*fitCmd) return AboutDescription(fit.description, [&] { return RunFit(fit, out, err); });
+    if (*fitCmd) {
+      fit.varyGiven = varyOption->count() > 0;
+      return AboutDescription(fit.description, [&] { return RunFit(fit, out, err); });
+    }
     return 2;
   } catch (const UsageError& error) {
     err << Program << ": " << ShownText(error.what(), 0) << '\n';

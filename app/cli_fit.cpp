@@ -94,8 +94,8 @@ int RunFit(const FitOptions& o, std::ostream& out, std::ostream& err) {
   const CheckedTank tank = CheckDescription(o.description);
   std::vector<FitDimension> vary;
   try {
-    vary = o.vary.empty() ? DefaultFitDimensions(tank.values.shape)
-                          : ParseFitDimensions(o.vary, tank.values.shape);
+    vary = o.varyGiven ? ParseFitDimensions(o.vary, tank.values.shape)
+                       : DefaultFitDimensions(tank.values.shape);
   } catch (const Error& error) {
     throw UsageError(error.what());
   }

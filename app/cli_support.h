@@ -71,7 +71,8 @@ int RunInfo(const PageOptions& options, std::ostream& out);
 struct FitOptions {
   std::string description;
   std::string file;  // the point file, "-" standard input
-  std::string vary;  // --vary: "H,L"; empty for the shape's default
+  std::string vary;  // --vary: "H,L"
+  bool varyGiven = false;  // without --vary the shape's default; --vary '' is a usage error
   bool pitch = false;
   bool metric = false;
   bool json = false;

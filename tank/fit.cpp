@@ -6,6 +6,8 @@
 #include "tank/fit.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "tank/gauge.h"
 #include "tank/shape.h"
 #include "tank/tank_options.h"
+#include "text/csv_text.h"
 #include "text/machine_number.h"
 
 namespace kelvane {
@@ -28,27 +31,14 @@ namespace {
 
 // -- the point file -------------------------------------------------------------
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t comma = line.find(',');
-    fields.push_back(Trimmed(line.substr(0, comma)));
-    if (comma == std::string_view::npos) return fields;
-    line.remove_prefix(comma + 1);
-  }
-}
-
-double Number(std::string_view field, const std::string& column, int line) {
+double Number(const std::string& field, const std::string& column, int line) {
   const std::optional<double> value = ReadMachineNumber(field);
-  if (!value) throw PointError(line, "the " + column + " '" + std::string(field) + "' is not a number");
+  if (!value) {
+    throw PointError(line, "the " + column + " '" + field + "' is not a number" +
+                               (field.find(',') != std::string::npos
+                                    ? ": numbers are written with a point"
+                                    : ""));
+  }
   return *value;
 }
 
@@ -61,7 +51,7 @@ constexpr std::size_t MaxFitPoints = 100000;
 bool PointFileIsMetric(std::string_view csv) {
   constexpr std::string_view MetricNames[] = {"depth_cm", "volume_l", "before_cm", "after_cm",
                                               "delivered_l"};
-  for (const std::string_view name : Fields(csv.substr(0, csv.find('\n')))) {
+  for (const std::string& name : CsvHeader(csv)) {
     if (std::find(std::begin(MetricNames), std::end(MetricNames), name) != std::end(MetricNames)) {
       return true;
     }
@@ -78,16 +68,17 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
   const std::string afterName = metric ? "after_cm" : "after";
   const std::string deliveredName = metric ? "delivered_l" : "delivered";
 
-  std::vector<std::string_view> lines;
-  for (std::string_view rest = csv; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    lines.push_back(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  CsvTable table;
+  try {
+    table = ReadCsv(csv);
+  } catch (const CsvError& error) {
+    throw PointError(error.Line(), error.Message());
   }
-  if (lines.empty() || Trimmed(lines[0]).empty()) {
-    throw PointError(1, "no header line: the file is empty or starts with a blank line");
+  if (table.header.line == 0) {
+    throw PointError(1, "the file is empty: it needs a header line and at least one point");
   }
-  const std::vector<std::string_view> header = Fields(lines[0]);
+  const int headerLine = table.header.line;
+  const std::vector<std::string>& header = table.header.fields;
   const auto column = [&](const std::string& name) -> int {
     const auto at = std::find(header.begin(), header.end(), name);
     return at == header.end() ? -1 : static_cast<int>(at - header.begin());
@@ -100,30 +91,29 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
   const bool deliveries = before >= 0 || after >= 0 || delivered >= 0;
   const auto need = [&](int index, const std::string& name) {
     if (index < 0) {
-      throw PointError(1, "no '" + name + "' column" +
-                              (metric ? " (with --metric the columns name their unit)" : ""));
+      throw PointError(headerLine, "no '" + name + "' column" +
+                                       (metric ? " (with --metric the columns name their unit)" : ""));
     }
   };
   if (!levels && !deliveries && !metric && PointFileIsMetric(csv)) {
-    throw PointError(1, "the columns name centimetres and litres (" + std::string(Trimmed(lines[0])) +
-                            "): read the file with --metric");
+    throw PointError(headerLine, "the columns name centimetres and litres (" + table.header.text +
+                                     "): read the file with --metric");
   }
   if (!levels && !deliveries) {
-    throw PointError(1, "no '" + depthName + "," + volumeName + "' nor '" + beforeName + "," +
-                            afterName + "," + deliveredName + "' columns" +
-                            (metric ? " (with --metric the columns name their unit)" : ""));
+    throw PointError(headerLine, "no '" + depthName + "," + volumeName + "' nor '" + beforeName +
+                                     "," + afterName + "," + deliveredName + "' columns" +
+                                     (metric ? " (with --metric the columns name their unit)" : ""));
   }
   if (levels) need(depth, depthName), need(volume, volumeName);
   if (deliveries) need(before, beforeName), need(after, afterName), need(delivered, deliveredName);
   if (levels && deliveries) need(kind, "kind");
 
   std::vector<FitPoint> points;
-  for (std::size_t index = 1; index < lines.size(); ++index) {
-    const int line = static_cast<int>(index + 1);
-    if (Trimmed(lines[index]).empty()) continue;
-    const std::vector<std::string_view> fields = Fields(lines[index]);
+  for (const CsvRow& row : table.rows) {
+    const int line = row.line;
+    const std::vector<std::string>& fields = row.fields;
     if (fields.size() != header.size()) {
-      throw PointError(line, std::to_string(fields.size()) + " fields where the header has " +
+      throw PointError(line, Counted(fields.size(), "field", "fields") + " where the header has " +
                                  std::to_string(header.size()));
     }
     if (points.size() == MaxFitPoints) {
@@ -136,14 +126,13 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
       if (fields[kind] == "delivery") {
         point.delivery = true;
       } else if (fields[kind] != "level") {
-        throw PointError(line, "the kind '" + std::string(fields[kind]) +
-                                   "' is neither level nor delivery");
+        throw PointError(line, "the kind '" + fields[kind] + "' is neither level nor delivery");
       }
     }
     const auto reading = [&](int at, const std::string& name) {
       const double value = Number(fields[at], name, line) * inches;
       if (value < 0 || value > height) {
-        throw PointError(line, "the " + name + " " + std::string(fields[at]) +
+        throw PointError(line, "the " + name + " " + fields[at] +
                                    " is outside the tank, whose height is " +
                                    MachineNumber(height / inches, GeneralDigits) +
                                    (metric ? " cm" : " in"));
@@ -153,7 +142,7 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
     const auto amount = [&](int at, const std::string& name) {
       const double value = Number(fields[at], name, line) * gallons;
       if (value < 0) {
-        throw PointError(line, "the " + name + " " + std::string(fields[at]) + " is negative");
+        throw PointError(line, "the " + name + " " + fields[at] + " is negative");
       }
       return value;
     };
@@ -170,7 +159,7 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
     }
     points.push_back(point);
   }
-  if (points.empty()) throw PointError(static_cast<int>(lines.size()), "no points after the header");
+  if (points.empty()) throw PointError(headerLine, "no points after the header");
 
   // Level volumes rise with the depth: a row holding less than a shallower one
   // is a misprint.
@@ -201,30 +190,37 @@ std::vector<FitDimension> DefaultFitDimensions(TankShape shape) {
 }
 
 std::vector<FitDimension> ParseFitDimensions(std::string_view letters, TankShape shape) {
+  const std::string hint = ": give H, W or L, such as H,L";
   std::vector<FitDimension> dimensions;
-  for (const char letter : letters) {
-    if (letter == ',' || letter == ' ') continue;
-    const std::string quoted = std::string("'") + letter + "'";
-    FitDimension dimension;
-    switch (letter) {
-      case 'H': case 'h': dimension = FitHeight; break;
-      case 'W': case 'w': dimension = FitWidth; break;
-      case 'L': case 'l': dimension = FitLength; break;
-      default:
-        throw Error("--vary " + quoted + " names no dimension: give H, W or L, such as H,L");
+  // Words between commas and blanks, each of letters: "H,L", "H L", "HL".
+  for (std::size_t at = 0; at < letters.size();) {
+    const std::size_t end = std::min(letters.find_first_of(", ", at), letters.size());
+    const std::string_view word = letters.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (word.find_first_not_of("HWLhwl") != std::string_view::npos) {
+      std::string lower(word);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      throw Error("--vary '" + std::string(word) + "' names no dimension" + hint +
+                  (lower == "pitch" ? " (the pitch is fitted with --fit-pitch)" : ""));
     }
-    const DimensionField& field = ShapeByCode(shape).fields[dimension];
-    if (field.label == nullptr) {
-      throw Error("--vary " + quoted + ": the " + ShapeByCode(shape).word + " tank's " +
-                  (dimension == FitWidth ? "width" : "length") + " is its " +
-                  (field.copyOf == FitHeight ? "height" : "width") + ": vary " +
-                  (field.copyOf == FitHeight ? "H" : "W"));
-    }
-    if (std::find(dimensions.begin(), dimensions.end(), dimension) == dimensions.end()) {
-      dimensions.push_back(dimension);
+    for (const char letter : word) {
+      const FitDimension dimension = letter == 'H' || letter == 'h'   ? FitHeight
+                                     : letter == 'W' || letter == 'w' ? FitWidth
+                                                                      : FitLength;
+      const DimensionField& field = ShapeByCode(shape).fields[dimension];
+      if (field.label == nullptr) {
+        throw Error("--vary '" + std::string(1, letter) + "': the " + ShapeByCode(shape).word +
+                    " tank's " + (dimension == FitWidth ? "width" : "length") + " is its " +
+                    (field.copyOf == FitHeight ? "height" : "width") + ": vary " +
+                    (field.copyOf == FitHeight ? "H" : "W"));
+      }
+      if (std::find(dimensions.begin(), dimensions.end(), dimension) == dimensions.end()) {
+        dimensions.push_back(dimension);
+      }
     }
   }
-  if (dimensions.empty()) throw Error("--vary names no dimension: give H, W or L, such as H,L");
+  if (dimensions.empty()) throw Error("--vary '" + std::string(letters) + "' names no dimension" + hint);
   return dimensions;
 }
 
@@ -232,9 +228,14 @@ namespace {
 
 // -- the model ------------------------------------------------------------------
 
+// A dimension's range. An end is soft where it is only the search's reach
+// from the start (half or twice the start), hard where the tank itself sets
+// it (the deepest reading, a vertical oval's height, the stick's place).
 struct Range {
   double lo;
   double hi;
+  bool softLo = false;
+  bool softHi = false;
 };
 
 double Bounded(const Range& range, double u) {
@@ -251,11 +252,15 @@ double FreeOf(const Range& range, double value) {
 
 // The problem: which physical values the parameters are, and the points.
 struct Problem {
-  TankValues start;
+  TankValues start;                // the tank described: the fixed values, the ranges' centres
   std::vector<FitPoint> points;
   std::vector<FitDimension> vary;  // the pitch last, when fitted
   double deepest = 0;
   std::optional<Error> failure;    // an Error met inside GSL's callback
+  TankValues from;                 // where the solver starts
+  // How far each dimension of the three may go from the start: from its
+  // start over reach to its start times reach.
+  std::array<double, 3> reach{2, 2, 2};
 };
 
 // The values of the dimensions in `vary` order: each within its range, the
@@ -279,20 +284,20 @@ TankValues TankAt(const Problem& problem, const double* value) {
 
 Range RangeOf(const Problem& problem, FitDimension dimension, const TankValues& so_far) {
   const TankValues& s = problem.start;
+  const auto within = [&](double centre, double hardLo, double hardHi) {
+    const double lo = centre / problem.reach[dimension], hi = centre * problem.reach[dimension];
+    return Range{std::max(lo, hardLo), std::min(hi, hardHi), lo > hardLo, hi < hardHi};
+  };
+  constexpr double None = std::numeric_limits<double>::infinity();
   switch (dimension) {
     case FitPitch: return {0, MaxPitchInchesPerFoot};
-    case FitHeight: {
-      Range r{std::max(s.height / 2, problem.deepest), 2 * s.height};
-      if (s.shape == FlatOval && s.height <= s.width) r.hi = std::min(r.hi, so_far.width);
-      return r;
-    }
-    case FitWidth: {
-      Range r{s.width / 2, 2 * s.width};
-      if (s.shape == VerticalOval && s.width <= s.height) r.hi = std::min(r.hi, so_far.height);
-      if (s.shape == FlatOval && s.height <= s.width) r.lo = std::max(r.lo, problem.deepest);
-      return r;
-    }
-    case FitLength: return {std::max(s.length / 2, s.options.stick.value_or(0)), 2 * s.length};
+    case FitHeight:
+      return within(s.height, problem.deepest,
+                    s.shape == FlatOval && s.height <= s.width ? so_far.width : None);
+    case FitWidth:
+      return within(s.width, s.shape == FlatOval && s.height <= s.width ? problem.deepest : 0,
+                    s.shape == VerticalOval && s.width <= s.height ? so_far.height : None);
+    case FitLength: return within(s.length, s.options.stick.value_or(0), None);
   }
   return {0, 0};
 }
@@ -328,7 +333,7 @@ std::vector<double> ValuesOf(const Problem& problem, const double* u) {
 
 std::vector<double> FreeOfStart(const Problem& problem) {
   std::vector<double> u(problem.vary.size());
-  const TankValues& s = problem.start;
+  const TankValues& s = problem.from;
   TankValues so_far = s;
   for (const std::size_t i : Order(problem)) {
     const FitDimension d = problem.vary[i];
@@ -467,28 +472,9 @@ std::string FittedDescription(const TankValues& tank, bool pitch) {
          " (" + paren + ")";
 }
 
-}  // namespace
-
-TankFit FitTank(const TankValues& start, std::string_view description,
-                const std::vector<FitPoint>& points, const std::vector<FitDimension>& vary,
-                bool pitch) {
-  Problem problem{start, points, vary, 0, std::nullopt};
-  if (pitch) {
-    if (!start.options.stick) {
-      throw Error("\"" + std::string(description) +
-                  "\": fitting the pitch needs the stick's place: add \", stick X\"");
-    }
-    problem.vary.push_back(FitPitch);
-  }
-  for (const FitPoint& point : points) {
-    problem.deepest = std::max({problem.deepest, point.depth, point.before, point.after});
-  }
-  const std::size_t n = points.size(), p = problem.vary.size();
-  if (n < p) {
-    throw Error(std::to_string(n) + (n == 1 ? " point" : " points") + " cannot fix " +
-                std::to_string(p) + " dimensions: give at least as many points as dimensions");
-  }
-
+// The physical values GSL's trust region finds from the problem's start.
+std::vector<double> Solve(Problem& problem) {
+  const std::size_t n = problem.points.size(), p = problem.vary.size();
   gsl_set_error_handler_off();
   std::vector<double> u = FreeOfStart(problem);
   gsl_vector_view x0 = gsl_vector_view_array(u.data(), p);
@@ -509,18 +495,93 @@ TankFit FitTank(const TankValues& start, std::string_view description,
   for (std::size_t i = 0; i < p; ++i) solved[i] = gsl_vector_get(gsl_multifit_nlinear_position(work), i);
   gsl_multifit_nlinear_free(work);
   if (problem.failure) throw *problem.failure;
-  // Running out of iterations leaves the best point found; the rank and
-  // residual checks below judge it.
+  // Running out of iterations leaves the best point found; the bound, rank
+  // and residual checks judge it.
   if (status != GSL_SUCCESS && status != GSL_EMAXITER && status != GSL_ENOPROG) {
     throw Error(std::string("the fit failed: ") + gsl_strerror(status));
   }
+  return ValuesOf(problem, solved.data());
+}
 
-  const std::vector<double> value = ValuesOf(problem, solved.data());
-  std::string weakest;
-  if (RelativeCondition(problem, value, weakest) < 1e-7) {
-    throw Error("the points cannot fix the tank's " + weakest +
-                " (the volumes they give do not depend on it, or only together with another "
-                "dimension): give points where it matters, or fit without it");
+// How many times a fit that ends on the edge of its reach widens it: each
+// time the reach doubles, to 16 times the start (or 1/16 of it) in all.
+constexpr int MaxWidenings = 3;
+// A widening that lowers the rms by less than this part did not help: the
+// points pull against every tank of the shape, not against the reach.
+constexpr double WideningGain = 0.1;
+
+struct BoundHit {
+  std::size_t index;  // in the problem's `vary`
+  bool upper;
+  double bound;
+};
+
+// The dimensions whose values lie on a soft end of their ranges, within a
+// thousandth of the range: the sine's slope vanishes there, so the solver
+// comes close to an end it is pressed against without reaching it.
+std::vector<BoundHit> SoftBoundHits(const Problem& problem, const std::vector<double>& value) {
+  std::vector<BoundHit> hits;
+  TankValues so_far = problem.start;
+  for (const std::size_t i : Order(problem)) {
+    const Range range = RangeOf(problem, problem.vary[i], so_far);
+    const double near = (range.hi - range.lo) * 1e-3;
+    if (range.softHi && value[i] >= range.hi - near) hits.push_back({i, true, range.hi});
+    if (range.softLo && value[i] <= range.lo + near) hits.push_back({i, false, range.lo});
+    if (problem.vary[i] == FitHeight) so_far.height = value[i];
+    if (problem.vary[i] == FitWidth) so_far.width = value[i];
+  }
+  std::sort(hits.begin(), hits.end(),
+            [](const BoundHit& a, const BoundHit& b) { return a.index < b.index; });
+  return hits;
+}
+
+double Rms(const Problem& problem, const std::vector<double>& value) {
+  std::vector<double> residual(problem.points.size());
+  Residuals(problem, value.data(), residual.data());
+  double squares = 0;
+  for (const double r : residual) squares += r * r;
+  return std::sqrt(squares / static_cast<double>(residual.size()));
+}
+
+}  // namespace
+
+TankFit FitTank(const TankValues& start, std::string_view description,
+                const std::vector<FitPoint>& points, const std::vector<FitDimension>& vary,
+                bool pitch) {
+  Problem problem{start, points, vary, 0, std::nullopt, start};
+  if (pitch) {
+    if (!start.options.stick) {
+      throw Error("\"" + std::string(description) +
+                  "\": fitting the pitch needs the stick's place: add \", stick X\"");
+    }
+    problem.vary.push_back(FitPitch);
+  }
+  for (const FitPoint& point : points) {
+    problem.deepest = std::max({problem.deepest, point.depth, point.before, point.after});
+  }
+  const std::size_t n = points.size(), p = problem.vary.size();
+  if (n < p) {
+    throw Error(Counted(n, "point", "points") + " cannot fix " +
+                Counted(p, "dimension", "dimensions") +
+                ": give at least as many points as dimensions");
+  }
+
+  // A dimension that ends on the edge of its reach is where the reach
+  // stopped it, not where the points put it: widen the reach of each such
+  // dimension and go on from there, while that brings the fit closer.
+  std::vector<double> value = Solve(problem);
+  std::vector<BoundHit> hits = SoftBoundHits(problem, value);
+  double rms = Rms(problem, value);
+  bool closer = false;  // the last widening brought the fit closer
+  for (int widened = 0; !hits.empty() && widened < MaxWidenings; ++widened) {
+    for (const BoundHit& hit : hits) problem.reach[problem.vary[hit.index]] *= 2;
+    problem.from = TankAt(problem, value.data());
+    value = Solve(problem);
+    hits = SoftBoundHits(problem, value);
+    const double before = rms;
+    rms = Rms(problem, value);
+    closer = rms < before * (1 - WideningGain);
+    if (!closer) break;
   }
 
   TankFit fit;
@@ -543,9 +604,46 @@ TankFit FitTank(const TankValues& start, std::string_view description,
   fit.stickRms = std::sqrt(spreads / static_cast<double>(n));
   const std::string figures = "rms " + MachineNumber(fit.rms, 2) + " gal, where a stick read to "
                               "1/16 in explains about " + MachineNumber(fit.stickRms, 2) + " gal";
+  // Which failure to name: a bound the fit could not get past comes first,
+  // unless the points do not fix that dimension at all; then readings that no
+  // tank of the shape holds, whether or not they also fail to fix a
+  // dimension (the large residuals stand at the best fit whatever the
+  // dimension left free); then a dimension the points do not fix.
+  // Which failure to name. A bound comes first while the points pull past it:
+  // the fit met it and widening it still brought the fit closer, or the fit
+  // agrees with the points but for it (and it is no dimension the points
+  // leave free, which drifts to a bound without pulling). Then readings that
+  // no tank of the shape holds, whether or not they also leave a dimension
+  // free (the residuals stand as large at the best fit whatever that
+  // dimension is). Then a dimension the points cannot fix.
+  std::string weakest;
+  const bool fixed = RelativeCondition(problem, value, weakest) >= 1e-7;
+  const bool agree = fit.rms <= InconsistentReadings * fit.stickRms;
+  if (!hits.empty() && (closer || (agree && fixed))) {
+    std::string bounds;
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+      const BoundHit& hit = hits[k];
+      const FitDimension d = problem.vary[hit.index];
+      const double given = d == FitHeight ? start.height : d == FitWidth ? start.width : start.length;
+      const std::string reach = MachineNumber(problem.reach[d], GeneralDigits);
+      bounds += std::string(k == 0 ? "" : k + 1 == hits.size() ? " and " : ", ") + "the " +
+                DimensionName(d) + " at " +
+                MachineNumber(std::round(hit.bound * 100) / 100, GeneralDigits) + " in, " +
+                (hit.upper ? reach + " times" : "1/" + reach + " of") + " the " +
+                MachineNumber(given, GeneralDigits) + " in given";
+    }
+    throw Error("the fit stopped at the edge of its reach (" + bounds +
+                ") with the points pulling further: they are of a tank far from the one "
+                "described; start from dimensions nearer its own");
+  }
   if (fit.rms > InconsistentReadings * fit.stickRms) {
     throw Error("the readings disagree with any tank of this shape (" + figures +
                 "): check the file for a misread or mistyped row");
+  }
+  if (!fixed) {
+    throw Error("the points cannot fix the tank's " + weakest +
+                " (the volumes they give do not depend on it, or only together with another "
+                "dimension): give points where it matters, or fit without it");
   }
   if (fit.rms > fit.stickRms) {
     fit.warnings.push_back("the readings scatter more than a stick's resolution explains (" +

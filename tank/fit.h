@@ -60,9 +60,10 @@ enum FitDimension { FitHeight = 0, FitWidth = 1, FitLength = 2, FitPitch = 3 };
 // known: vary L instead to keep the width).
 std::vector<FitDimension> DefaultFitDimensions(TankShape shape);
 
-// The dimensions named by letters "H,L" (commas optional); throws Error
-// naming a letter that is none of H, W, L or names a field the shape ties to
-// another (a Round tank's W, an Upright tank's L).
+// The dimensions named by letters "H,L" (commas or blanks optional); throws
+// Error quoting a word that is not made of H, W and L ("pitch"), a text that
+// names none (""), or a letter that names a field the shape ties to another
+// (a Round tank's W, an Upright tank's L).
 std::vector<FitDimension> ParseFitDimensions(std::string_view letters, TankShape shape);
 
 struct FitResidual {
@@ -88,13 +89,18 @@ inline constexpr double InconsistentReadings = 4;
 
 // Fits the dimensions `vary` (and the pitch when `pitch`) of the tank
 // described by `start` so that its actual volumes best match the points in
-// least squares; the other dimensions stay as given. Each dimension stays
-// within half and twice its start, a height at least the deepest reading, a
-// vertical oval's width at most its height (a flat one's height at most its
-// width), a length at least where the stick stands, a pitch within 0..3 in/ft.
-// Throws Error, saying why in plain words, when the points cannot fix the
-// dimensions (fewer points than dimensions, a dimension the points do not
-// tell apart) or disagree far beyond a stick's resolution.
+// least squares; the other dimensions stay as given. Each dimension is first
+// sought within half and twice its start; one that ends on that edge has its
+// reach doubled and is sought again, while that brings the fit closer, up to
+// 16 times its start or 1/16 of it. Whatever the reach, a height stays at
+// least the deepest reading, a vertical oval's width at most its height (a
+// flat one's height at most its width), a length at least where the stick
+// stands, a pitch within 0..3 in/ft.
+// Throws Error, saying why in plain words, when a dimension still ends on
+// the edge of its reach with the points pulling past it (naming it and the
+// bound), the points disagree far beyond a stick's resolution with any tank
+// of the shape, or they cannot fix the dimensions (fewer points than
+// dimensions, a dimension the points do not tell apart).
 TankFit FitTank(const TankValues& start, std::string_view description,
                 const std::vector<FitPoint>& points, const std::vector<FitDimension>& vary,
                 bool pitch);

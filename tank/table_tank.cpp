@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "text/chars.h"
+#include "text/csv_text.h"
 #include "text/machine_number.h"
 #include "text/error.h"
 #include "text/number_format.h"
@@ -23,43 +24,10 @@ constexpr double HeightTolerance = 1e-9;
 // Numbers in messages, with a point: up to ten significant digits.
 std::string Number(double value) { return ToChars(value, std::chars_format::general, 10); }
 
-std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
+// A table's messages: "NAME: line N: what is wrong".
+[[noreturn]] void Fail(const std::string& name, int line, const std::string& what) {
+  throw Error(name + ": line " + std::to_string(line) + ": " + what);
 }
-
-// Reads the lines of a table, numbering them for the messages.
-class TableReader {
- public:
-  TableReader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
-
-  // The next line that is not blank, trimmed; false at the end.
-  bool Next(std::string_view& line) {
-    while (position_ < text_.size()) {
-      const std::size_t end = std::min(text_.find('\n', position_), text_.size());
-      line = Trimmed(text_.substr(position_, end - position_));
-      position_ = end + 1;
-      ++lineNumber_;
-      if (!line.empty()) return true;
-    }
-    return false;
-  }
-
-  int Line() const { return lineNumber_; }
-
-  [[noreturn]] void Fail(int line, const std::string& what) const {
-    throw Error(name_ + ": line " + std::to_string(line) + ": " + what);
-  }
-  [[noreturn]] void Fail(const std::string& what) const { Fail(std::max(lineNumber_, 1), what); }
-
- private:
-  std::string_view text_;
-  const std::string& name_;
-  std::size_t position_ = 0;
-  int lineNumber_ = 0;
-};
 
 // Fritsch–Carlson: slopes at the rows that make the Hermite cubic between
 // every two rows monotone. Start from the mean of the secants beside a row
@@ -101,22 +69,34 @@ TableTank::TableTank(std::vector<double> depths, std::vector<double> gallons)
       slopes_(MonotoneSlopes(depths_, gallons_)) {}
 
 TableTank TableTank::FromCsv(std::string_view text, const std::string& name, bool metric) {
-  TableReader reader(text, name);
-  const std::string header = metric ? "depth_cm,volume_l" : "depth,volume";
-  const std::string other = metric ? "depth,volume" : "depth_cm,volume_l";
+  const std::vector<std::string> header =
+      metric ? std::vector<std::string>{"depth_cm", "volume_l"}
+             : std::vector<std::string>{"depth", "volume"};
+  const std::vector<std::string> other =
+      metric ? std::vector<std::string>{"depth", "volume"}
+             : std::vector<std::string>{"depth_cm", "volume_l"};
+  const std::string written = header[0] + "," + header[1];
   const std::string units = metric ? " (centimetres and litres)" : " (inches and gallons)";
   const char* length = metric ? " cm" : " in";
   const char* volume = metric ? " L" : " gal";
 
-  std::string_view line;
-  if (!reader.Next(line)) {
-    reader.Fail(1, "the table is empty: it needs the header " + header + " and at least 2 rows");
+  CsvTable table;
+  try {
+    table = ReadCsv(text);
+  } catch (const CsvError& error) {
+    Fail(name, error.Line(), error.Message());
   }
-  if (line != header) {
-    std::string what = "the header must be " + header + units;
-    if (line == other) what += metric ? ": this table is in inches, without --metric"
-                                      : ": this table is in centimetres, for --metric";
-    reader.Fail(what);
+  const int headerLine = table.header.line;
+  if (headerLine == 0) {
+    Fail(name, 1, "the table is empty: it needs the header " + written + " and at least 2 rows");
+  }
+  if (table.header.fields != header) {
+    std::string what = "the header must be " + written + units;
+    if (table.header.fields == other) {
+      what += metric ? ": this table is in inches, without --metric"
+                     : ": this table is in centimetres, for --metric";
+    }
+    Fail(name, headerLine, what);
   }
 
   const double perInch = metric ? CentimetresPerInch : 1;
@@ -124,48 +104,49 @@ TableTank TableTank::FromCsv(std::string_view text, const std::string& name, boo
   std::vector<double> depths, gallons;
   double lastDepth = 0, lastVolume = 0;
   int lastLine = 0;
-  while (reader.Next(line)) {
-    const std::size_t comma = line.find(',');
-    if (comma == std::string_view::npos || line.find(',', comma + 1) != std::string_view::npos) {
-      reader.Fail("a row is a depth and a volume, two numbers with a comma between: '" +
-                  std::string(line) + "'");
+  for (const CsvRow& row : table.rows) {
+    const auto fail = [&](const std::string& what) { Fail(name, row.line, what); };
+    if (row.fields.size() != 2) {
+      fail("a row is a depth and a volume, two numbers with a comma between: '" + row.text + "'");
     }
-    const auto number = [&](std::string_view field, const char* what) {
-      field = Trimmed(field);
+    const auto number = [&](const std::string& field, const char* what) {
       const std::optional<double> value = ReadMachineNumber(field);
-      if (!value) reader.Fail(std::string(what) + " '" + std::string(field) + "' is not a number");
+      if (!value) {
+        fail(std::string(what) + " '" + field + "' is not a number" +
+             (field.find(',') != std::string::npos ? ": numbers are written with a point" : ""));
+      }
       return *value;
     };
-    const double depth = number(line.substr(0, comma), "depth");
-    const double held = number(line.substr(comma + 1), "volume");
-    if (held < 0) reader.Fail("volume " + Number(held) + volume + " is below 0");
+    const double depth = number(row.fields[0], "depth");
+    const double held = number(row.fields[1], "volume");
+    if (held < 0) fail("volume " + Number(held) + volume + " is below 0");
     if (depths.empty()) {
-      if (depth != 0) {
-        reader.Fail("the first row must stand at depth 0, not " + Number(depth) + length);
-      }
+      if (depth != 0) fail("the first row must stand at depth 0, not " + Number(depth) + length);
     } else {
       if (!(depth > lastDepth)) {
-        reader.Fail("depth " + Number(depth) + length + " does not rise above " +
-                    Number(lastDepth) + length + " on line " + std::to_string(lastLine));
+        fail("depth " + Number(depth) + length + " does not rise above " + Number(lastDepth) +
+             length + " on line " + std::to_string(lastLine));
       }
       if (held < lastVolume) {
-        reader.Fail("volume " + Number(held) + volume + " falls below " + Number(lastVolume) +
-                    volume + " on line " + std::to_string(lastLine));
+        fail("volume " + Number(held) + volume + " falls below " + Number(lastVolume) + volume +
+             " on line " + std::to_string(lastLine));
       }
     }
     depths.push_back(depth / perInch);
     gallons.push_back(held / perGallon);
     lastDepth = depth;
     lastVolume = held;
-    lastLine = reader.Line();
+    lastLine = row.line;
   }
+  const int lastRead = table.rows.empty() ? headerLine : table.rows.back().line;
   if (depths.size() < 2) {
-    reader.Fail(std::string("the table has ") + (depths.empty() ? "no rows" : "1 row") +
-                ": it needs at least 2");
+    Fail(name, lastRead,
+         std::string("the table has ") + (depths.empty() ? "no rows" : "1 row") +
+             ": it needs at least 2");
   }
   // Rows far apart in the file may land on one depth in inches.
   for (std::size_t k = 1; k < depths.size(); ++k) {
-    if (!(depths[k] > depths[k - 1])) reader.Fail("depths too close together to tell apart");
+    if (!(depths[k] > depths[k - 1])) Fail(name, lastRead, "depths too close together to tell apart");
   }
   return TableTank(std::move(depths), std::move(gallons));
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -99,6 +101,120 @@ TEST(CliFit, FailsWithTheFileAndLineOrAUsageError) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+// The gallons a vertical oval H high, W wide and L long holds at a depth:
+// half circles of radius W/2 at the bottom and the top, straight sides
+// between; Simpson's rule over the width of the level surface.
+double OvalGallons(double H, double W, double L, double depth) {
+  const double R = W / 2;
+  const auto width = [&](double y) {
+    const double below = std::min(y, H - y);
+    if (below >= R) return W;
+    const double off = R - below;
+    return 2 * std::sqrt(std::max(0.0, R * R - off * off));
+  };
+  constexpr int N = 20000;
+  const double h = depth / N;
+  double sum = width(0) + width(depth);
+  for (int i = 1; i < N; ++i) sum += width(i * h) * (i % 2 ? 4 : 2);
+  return sum * h / 3 * L / 231;
+}
+
+std::string Figure(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+TEST(CliFit, RefusesAFitThatStopsOnItsReachOrThatNoTankHolds) {
+  std::string oval = "depth,volume\n";
+  for (int depth = 2; depth <= 41; depth += 3) {
+    oval += std::to_string(depth) + "," + Figure(OvalGallons(44.3, 27.4, 60.2, depth)) + "\n";
+  }
+  const std::string points = FileOf("oval.csv", oval);
+  const std::string flat = FileOf("flat.csv", "depth,volume\n5,100\n10,100\n20,100\n30,100\n40,100\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string first;  // the first line out
+    std::string err;    // how standard error starts
+  } cases[] = {
+      {"a length past twice its start", {"fit", "44x27x29 (275 gal Vertical)", points}, 0,
+       "44.3x27.4x60.2 (275 gal Vertical)", ""},
+      {"a length past 16 times its start", {"fit", "44x27x3 (275 gal Vertical)", points}, 1, "",
+       "kelvane3-cli: the fit stopped at the edge of its reach (the length at 48 in, 16 times the "
+       "3 in given) with the points pulling further: they are of a tank far from the one "
+       "described; start from dimensions nearer its own\n"},
+      {"the same volume at every depth", {"fit", "44x27x60 (275 gal Vertical)", flat}, 1, "",
+       "kelvane3-cli: the readings disagree with any tank of this shape (rms "},
+      {"--vary given empty", {"fit", "44x27x60 (275 gal Vertical)", points, "--vary", ""}, 2, "",
+       "kelvane3-cli: --vary '' names no dimension: give H, W or L, such as H,L\n"},
+      {"--vary pitch", {"fit", "44x27x60 (275 gal Vertical)", points, "--vary", "pitch"}, 2, "",
+       "kelvane3-cli: --vary 'pitch' names no dimension: give H, W or L, such as H,L (the pitch "
+       "is fitted with --fit-pitch)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.first);
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    if (c.err.empty()) EXPECT_EQ(run.err, "");
+  }
+}
+
+// The tool reads every CSV file, points to fit or a maker's chart, by one
+// reader: the same bytes are read, or refused with the same words, by both.
+// A box 41 in wide and 72 long holds 41 x 72 x depth / 231 gallons.
+TEST(CliFit, ReadsPointFilesAsTheTablesAreRead) {
+  const auto volume = [](double depth) { return 41 * 72 * depth / 231; };
+  const auto rows = [&](const char* end, bool quoted) {
+    std::string text;
+    for (const int depth : {0, 10, 20, 30}) {
+      const std::string d = std::to_string(depth), v = Figure(volume(depth));
+      text += quoted ? "\"" + d + "\",\"" + v + "\"" + end : d + "," + v + end;
+    }
+    return text;
+  };
+  const std::string twice = "the header names the column 'depth' twice (columns 1 and 3)";
+  const struct {
+    const char* name;
+    std::string text;
+    int line;          // 0: read by both
+    std::string what;  // the message after "FILE: line N: "
+  } cases[] = {
+      {"a byte-order mark", "\xEF\xBB\xBF" "depth,volume\n" + rows("\n", false), 0, ""},
+      {"lines ended by a lone CR", "depth,volume\r" + rows("\r", false), 0, ""},
+      {"quoted names and numbers", "\"depth\", \"volume\"\r\n" + rows("\r\n", true), 0, ""},
+      {"blank lines before the header", "\n \n" "depth,volume\n" + rows("\n", false), 0, ""},
+      {"a column named twice", "depth,volume,depth\n0,0,0\n", 1, twice},
+      {"a column named twice after a blank line", "\r\ndepth,volume,depth\r\n0,0,0\r\n", 2, twice},
+      {"a quote left open", "depth,volume\n0,\"0\n10,1\n", 2,
+       "field 2 opens a quote that the line does not close"},
+  };
+  const std::string box = "30x40x72 (375 gal Box)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = FileOf("read.csv", c.text);
+    const CliRun fit = Cli({"fit", box, file});
+    const CliRun table = Cli({"volume", box, "20", "--table", file, "--csv"});
+    if (c.line == 0) {
+      EXPECT_EQ(fit.status, 0) << fit.err;
+      EXPECT_EQ(fit.out.substr(0, fit.out.find('\n')), "30x41x72 (375 gal Box)");
+      EXPECT_EQ(table.status, 0) << table.err;
+      EXPECT_EQ(table.out, "depth_in,actual_gal,nominal_gal\n20," + MachineNumber(volume(20), 2) +
+                               "," + MachineNumber(volume(20) * 375 / volume(30), 2) + "\n");
+    } else {
+      const std::string says =
+          "kelvane3-cli: " + file + ": line " + std::to_string(c.line) + ": " + c.what + "\n";
+      EXPECT_EQ(fit.status, 1);
+      EXPECT_EQ(fit.err, says);
+      EXPECT_EQ(table.status, 1);
+      EXPECT_EQ(table.err, says);
+    }
   }
 }
 

@@ -235,6 +235,76 @@ TEST(FitTank, RefusesPointsThatCannotFixTheDimensions) {
   }
 }
 
+// Points of a 44.3 x 27.4 x 60.2 vertical oval fitted from starts whose
+// length is far off: the fit reaches the tank however far its first reach
+// falls short, up to 16 times the start (or 1/16 of it), and past that
+// refuses naming the dimension and its bound, never answering with a tank
+// that stopped on the bound.
+struct FarStart {
+  const char* name;
+  const char* start;
+  const char* says;  // nothing: fitted to the tank
+};
+
+TEST(FitTank, WidensItsReachOrRefusesNamingTheBound) {
+  const Truth t{44.3, 27.4, 60.2};
+  std::vector<FitPoint> points;
+  for (int depth = 2; depth <= 41; depth += 3) {
+    points.push_back({depth / 3 + 2, false, double(depth), 0, 0,
+                      SliceVolume(OvalSlice(t, false), t.h, depth) / Gallon});
+  }
+  const FarStart cases[] = {
+      {"twice the start falls short", "44x27x29 (275 gal Vertical)", nullptr},
+      {"eight times the start falls short", "44x27x5 (275 gal Vertical)", nullptr},
+      {"half the start is too long", "44x27x200 (275 gal Vertical)", nullptr},
+      {"beyond 16 times the start", "44x27x3 (275 gal Vertical)",
+       "the fit stopped at the edge of its reach (the length at 48 in, 16 times the 3 in given)"},
+      {"below 1/16 of the start", "44x27x1000 (275 gal Vertical)",
+       "the fit stopped at the edge of its reach (the length at 62.5 in, 1/16 of the 1000 in given)"},
+  };
+  for (const FarStart& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TankValues start = DecodeTank(c.start);
+    try {
+      const TankFit fit = FitTank(start, c.start, points, DefaultFitDimensions(start.shape), false);
+      EXPECT_EQ(c.says, nullptr) << fit.description;
+      EXPECT_NEAR(fit.tank.height, t.h, 0.01);
+      EXPECT_NEAR(fit.tank.width, t.w, 0.01);
+      EXPECT_NEAR(fit.tank.length, t.l, 0.01);
+      EXPECT_EQ(fit.description, "44.3x27.4x60.2 (275 gal Vertical)");
+    } catch (const Error& error) {
+      EXPECT_TRUE(c.says != nullptr && std::string(error.what()).starts_with(c.says)) << error.what();
+    }
+  }
+}
+
+// Points that no tank of the shape holds are told so, not taken for points
+// that leave a dimension free.
+TEST(FitTank, SaysWhenNoTankOfTheShapeHoldsThePoints) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, double>> points;  // depth, gallons
+  } cases[] = {
+      {"the same volume at every depth", {{5, 100}, {10, 100}, {20, 100}, {30, 100}, {40, 100}}},
+      {"empty to 20 in, nearly full from 30", {{5, 0}, {10, 0}, {20, 0}, {30, 250}, {40, 260}}},
+  };
+  const TankValues start = DecodeTank("44x27x60 (275 gal Vertical)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FitPoint> points;
+    for (const auto& [depth, volume] : c.points) {
+      points.push_back({int(points.size()) + 2, false, depth, 0, 0, volume});
+    }
+    try {
+      FitTank(start, "", points, DefaultFitDimensions(start.shape), false);
+      ADD_FAILURE() << "fitted";
+    } catch (const Error& error) {
+      EXPECT_TRUE(std::string(error.what()).starts_with("the readings disagree with any tank of this shape"))
+          << error.what();
+    }
+  }
+}
+
 struct BadFile {
   const char* name;
   const char* text;
@@ -252,7 +322,7 @@ TEST(ReadFitPoints, NamesTheLineOfABadFile) {
       {"negative depth", "depth,volume\n-1,0\n", 2, "outside the tank"},
       {"negative volume", "depth,volume\n1,-2\n", 2, "negative"},
       {"volume falls as depth rises", "depth,volume\n1,2\n3,9\n2,10\n4,12\n", 3, "line 4 holds more"},
-      {"short row", "depth,volume\n1\n", 2, "1 fields where the header has 2"},
+      {"short row", "depth,volume\n1\n", 2, "1 field where the header has 2"},
       {"delivery backwards", "before,after,delivered\n20,10,50\n", 2, "lower after"},
       {"kind missing with both sets", "depth,volume,before,after,delivered\n1,2,,,\n", 1, "no 'kind' column"},
       {"unknown kind", "kind,depth,volume,before,after,delivered\nlevel,1,2,,,\nfill,,,1,2,3\n", 3, "neither level nor delivery"},

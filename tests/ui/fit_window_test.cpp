@@ -2,6 +2,7 @@
 // "Fit to a chart…": a file of points fits the selected tank, the fit is shown
 // and OK adds it to the tank list; a file that cannot be read or fitted is
 // named with its line, and the list stays as it was.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -263,6 +264,77 @@ TEST_F(FitWindowTest, AChoiceThePointsCannotFixSaysWhyAndCannotBeAdded) {
   EXPECT_FALSE(addable);
   EXPECT_EQ(form.TankSizeGrp->Count(), before) << "OK cannot add what did not fit";
   EXPECT_TRUE(dialogs->Messages().empty());
+}
+
+// The gallons a vertical oval H high, W wide and L long holds at a depth:
+// half circles of radius W/2 at the bottom and the top, straight sides
+// between; Simpson's rule over the width of the level surface.
+double OvalGallons(double H, double W, double L, double depth) {
+  const double R = W / 2;
+  const auto width = [&](double y) {
+    const double below = std::min(y, H - y);
+    if (below >= R) return W;
+    const double off = R - below;
+    return 2 * std::sqrt(std::max(0.0, R * R - off * off));
+  };
+  constexpr int N = 20000;
+  const double h = depth / N;
+  double sum = width(0) + width(depth);
+  for (int i = 1; i < N; ++i) sum += width(i * h) * (i % 2 ? 4 : 2);
+  return sum * h / 3 * L / 231;
+}
+
+// Points of a 44.3 x 27.4 x 60.2 oval, fitted from tanks whose length is far
+// off: reached and added from a length past twice its start; refused, naming
+// the bound, from one past 16 times it. Whatever way a spreadsheet wrote the
+// file (a byte-order mark, lone CR line ends).
+TEST_F(FitWindowTest, AFitFromAFarStartReachesTheTankOrNamesItsBound) {
+  QTemporaryDir folder;
+  const auto write = [&](const char* name, const char* start, const char* end) {
+    const std::string path = folder.filePath(name).toStdString();
+    std::ofstream out(path, std::ios::binary);
+    out << start << "depth,volume" << end << std::setprecision(10);
+    for (int depth = 2; depth <= 41; depth += 3) {
+      out << depth << "," << OvalGallons(44.3, 27.4, 60.2, depth) << end;
+    }
+    return path;
+  };
+  const std::string plain = write("oval.csv", "", "\n");
+  const std::string spreadsheet = write("sheet.csv", "\xEF\xBB\xBF", "\r");
+  const struct {
+    const char* name;
+    const char* tank;
+    std::string file;
+    const char* added;    // nothing: refused
+    const char* message;  // the refusal
+  } cases[] = {
+      {"past twice the start", "44x27x29 (275 gal Vertical)", plain,
+       "44.3x27.4x60.2 (275 gal Vertical)", nullptr},
+      {"written by a spreadsheet", "44x27x29 (275 gal Vertical)", spreadsheet,
+       "44.3x27.4x60.2 (275 gal Vertical)", nullptr},
+      {"past 16 times the start", "44x27x3 (275 gal Vertical)", plain, nullptr,
+       "the fit stopped at the edge of its reach (the length at 48 in, 16 times the 3 in given)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs->Clear();
+    form.TankSizeGrp->AddItem(c.tank);
+    form.TankSizeGrp->SetItemIndex(form.TankSizeGrp->Count() - 1);
+    const int before = form.TankSizeGrp->Count();
+    Fit(c.file, true);
+    if (c.added != nullptr) {
+      EXPECT_TRUE(dialogs->Messages().empty());
+      ASSERT_EQ(form.TankSizeGrp->Count(), before + 1);
+      EXPECT_EQ(form.TankSizeGrp->ItemText(before), c.added);
+    } else {
+      EXPECT_FALSE(fitDialogOpened);
+      ASSERT_EQ(dialogs->Messages().size(), 1u);
+      EXPECT_EQ(dialogs->Messages().front().substr(0, c.file.size() + 2), c.file + ": ");
+      EXPECT_NE(dialogs->Messages().front().find(c.message), std::string::npos)
+          << dialogs->Messages().front();
+      EXPECT_EQ(form.TankSizeGrp->Count(), before);
+    }
+  }
 }
 
 TEST_F(FitWindowTest, AFileInCentimetresAndLitresIsReadAndShownSo) {

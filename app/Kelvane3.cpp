@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
 
   // The program's own arguments are read before any window system is asked
   // for: --help, --version and a usage error answer without a display.
-  const ProgramArguments arguments =
-      ParseProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> argumentList(argv + 1, argv + argc);
+  const ProgramArguments arguments = ParseProgramArguments(argumentList);
   if (arguments.help || arguments.version) {
     SetApplicationIdentity();
     if (arguments.help) {
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
 
   // Without a display the application object cannot be made: the route says
   // so and ends the program with status 1.
-  QtMessageRoute messages;
+  QtMessageRoute messages(argumentList);
   KelvaneApplication application(argc, argv);
   messages.Connected();
   application.setWindowIcon(IconOnFirstUse(":/icons/kelvane3.png"));

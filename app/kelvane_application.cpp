@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/kelvane_application.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -243,6 +245,9 @@ struct MessageRouteState {
   std::mutex mutex;
   bool connecting = true;
   std::vector<QByteArray> held;
+  // What the Wayland client library said while connecting: its reason for
+  // not reaching the compositor, which the no-display message keeps.
+  std::vector<QByteArray> heldReasons;
 };
 MessageRouteState* Route = nullptr;
 QtMessageHandler PreviousHandler = nullptr;
@@ -283,6 +288,7 @@ void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     // display is not the reason, and what Qt said while trying is.
     if (IsNoPlatform(message) && !PluginsUnopened(Route->held)) {
       // Nothing of ours is open yet.
+      for (const QByteArray& reason : Route->heldReasons) WriteLine(reason);
       WriteLine(Prefixed(NoDisplayMessage()));
       ::_exit(1);
     }
@@ -295,11 +301,61 @@ void RouteMessage(QtMsgType type, const QMessageLogContext& context, const QStri
   WriteLine(line);
 }
 
+// libwayland-client writes its own complaints (an unusable XDG_RUNTIME_DIR,
+// a broken connection) to standard error itself, past Qt's handler; this is
+// its log handler instead. Its lines end in a newline of their own.
+void RouteWaylandLog(const char* format, va_list arguments) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  const QByteArray line = Prefixed(QString::fromLocal8Bit(text).trimmed());
+  if (Route == nullptr) {
+    WriteLine(line);
+    return;
+  }
+  std::lock_guard lock(Route->mutex);
+  if (Route->connecting) {
+    Route->held.push_back(line);
+    Route->heldReasons.push_back(line);
+    return;
+  }
+  WriteLine(line);
+}
+
+// Whether Qt may try Wayland in this run: the session, a Wayland display or
+// a platform named by QT_QPA_PLATFORM or -platform.
+bool MayUseWayland(const std::vector<std::string>& arguments) {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+      qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+      qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("wayland"))) {
+    return true;
+  }
+  for (const std::string& argument : arguments) {
+    if (argument.find("wayland") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The client library is the Wayland plugin's, loaded here first so that its
+// log reaches the route before the plugin connects. Without the library there
+// is no Wayland to try, and nothing to route.
+void RouteWaylandLogs() {
+  void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+  if (library == nullptr) return;
+  using LogHandler = void (*)(const char*, va_list);
+  using SetLogHandler = void (*)(LogHandler);
+  if (auto* setHandler =
+          reinterpret_cast<SetLogHandler>(dlsym(library, "wl_log_set_handler_client"))) {
+    setHandler(RouteWaylandLog);
+  }
+  // Kept loaded: the plugin uses it for the rest of the run.
+}
+
 }  // namespace
 
-QtMessageRoute::QtMessageRoute() {
+QtMessageRoute::QtMessageRoute(const std::vector<std::string>& arguments) {
   Route = new MessageRouteState;
   PreviousHandler = qInstallMessageHandler(RouteMessage);
+  if (MayUseWayland(arguments)) RouteWaylandLogs();
 }
 
 QtMessageRoute::~QtMessageRoute() {
@@ -313,6 +369,7 @@ void QtMessageRoute::Connected() {
   Route->connecting = false;
   for (const QByteArray& line : Route->held) WriteLine(line);
   Route->held.clear();
+  Route->heldReasons.clear();
 }
 
 QString NoDisplayMessage() {

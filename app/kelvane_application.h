@@ -54,11 +54,14 @@ QString ProgramHelp();
 // Routes Qt's messages to standard error behind "kelvane3: ". Those that
 // come while the window system is being connected are held back until it is;
 // when none can be (no display, nothing answering at it), the program says
-// so and ends with status 1 instead of Qt's abort. Installed before the
-// application object is made; `Connected()` once it is.
+// so and ends with status 1 instead of Qt's abort. The Wayland client
+// library's own messages, which bypass Qt, take the same route where the
+// program's arguments and environment may lead Qt to Wayland; its reasons
+// for failing to connect are kept before the no-display message. Installed
+// before the application object is made; `Connected()` once it is.
 class QtMessageRoute {
  public:
-  QtMessageRoute();
+  explicit QtMessageRoute(const std::vector<std::string>& arguments);
   ~QtMessageRoute();
   QtMessageRoute(const QtMessageRoute&) = delete;
   QtMessageRoute& operator=(const QtMessageRoute&) = delete;

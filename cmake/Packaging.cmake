@@ -41,17 +41,23 @@ set(CPACK_PACKAGE_CONTACT "The Kelvane 3 developers <maintainers@kelvane.example
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "capacity charts for heating-oil tanks")
 # The synopsis is the summary above; this is the extended description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kelvane 3 turns the liquid depth a dipstick gives, in whole inches, into
-gallons for oval tanks standing or lying flat and for round tanks. For the
-tank chosen from a list it shows a chart with a row for each inch: the actual
-gallons worked out from the inside dimensions and the nominal gallons scaled
-to the capacity on the label. Tanks can be edited, added and deleted.
+    "Kelvane 3 turns the depth of oil a dipstick gives into gallons. For the
+tank chosen from a list it shows a chart of the actual gallons worked out
+from the inside dimensions and the nominal gallons scaled to the capacity on
+the label. A tank is an oval standing on end or lying flat, a cylinder lying
+on its side (with flat ends or hemispherical, 2:1 ellipsoidal, F&D, cone or
+dished heads), a cylinder standing on end or a box, level or pitched. The
+chart has a row per inch or per 1/2 to 1/16 inch, or is metric, with
+percent-full and room-to-fill columns if wished. Tanks can be edited, added
+and deleted.
 .
 The chart prints through the program's own print preview, with paging, zoom
 and a one-inch grid, whole or by page range, and its pages can be saved to
-and loaded from a page file. The command-line tool kelvane3-cli makes the same
-charts, volumes and depths as text, CSV or JSON, and renders and prints page
-files.")
+and loaded from a page file. A gauge reads a stick reading as a volume and
+what can be ordered, a delivery check holds a ticket against the chart, and a
+tank's dimensions can be fitted to a maker's chart or to deliveries. The
+command-line tool kelvane3-cli does the same as text, CSV or JSON, and
+renders and prints page files.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")

@@ -1,16 +1,23 @@
 # SPDX-License-Identifier: MIT
-# Installs the build into a fresh prefix and checks what a desktop needs:
-# the two programs, the desktop entry (valid, naming the program, its icon and
-# the page file's type), the AppStream metainfo, the icon at every size and
-# the MIME package, which must tell page files apart from other files.
+# Installs the build into a fresh prefix as the README says, stripped, and
+# checks what a desktop needs: the two programs (stripped, as the package's
+# are), the desktop entry (valid, naming the program, its icon and the page
+# file's type), the AppStream metainfo, the icon at every size and the MIME
+# package, which must tell page files apart from other files; then takes the
+# install off again by its manifest, as the README says, and checks that
+# nothing of it is left.
 # Run by ctest as:
 #   cmake -DBUILD=... -DPREFIX=... -DAPP_ID=... -DMIME_TYPE_OF=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --strip --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
+# The list of what was installed, kept before anything else installs from
+# this build folder.
+set(manifest "${PREFIX}/install_manifest.txt")
+file(COPY_FILE "${BUILD}/install_manifest.txt" "${manifest}")
 
 set(iconSizes 16 24 32 48 64 128 256)
 set(pageType application/x-kelvane-pages)
@@ -37,10 +44,17 @@ foreach(packageOnly share/doc share/lintian)
     message(FATAL_ERROR "installed, but belongs to the package only: ${packageOnly} ${found}")
   endif()
 endforeach()
+find_program(READELF readelf REQUIRED)
 foreach(program kelvane3 kelvane3-cli)
   execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE notExecutable)
   if(notExecutable)
     message(FATAL_ERROR "not executable: bin/${program}")
+  endif()
+  # Stripped: neither a symbol table nor debugging information is left.
+  execute_process(COMMAND "${READELF}" --section-headers --wide "${PREFIX}/bin/${program}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE sections ERROR_VARIABLE sections)
+  if(NOT status EQUAL 0 OR sections MATCHES "\\.(symtab|debug_[a-z]+)")
+    message(FATAL_ERROR "bin/${program} is not stripped: ${CMAKE_MATCH_0}\n${sections}")
   endif()
 endforeach()
 
@@ -173,4 +187,13 @@ execute_process(
   RESULT_VARIABLE status OUTPUT_VARIABLE completed ERROR_VARIABLE completed)
 if(NOT status EQUAL 0 OR NOT completed STREQUAL "volume\n")
   message(FATAL_ERROR "bash completion of 'vo': ${completed}")
+endif()
+
+# Taken off by the README's command: every file the install put in place is
+# gone, and only folders are left.
+execute_process(COMMAND bash -c "xargs -d '\\n' rm -f < \"$1\"" uninstall "${manifest}"
+                RESULT_VARIABLE status ERROR_VARIABLE out)
+file(GLOB_RECURSE left RELATIVE "${PREFIX}" "${PREFIX}/bin/*" "${PREFIX}/share/*")
+if(NOT status EQUAL 0 OR left)
+  message(FATAL_ERROR "left after the uninstall (status ${status}): ${left} ${out}")
 endif()

@@ -19,6 +19,9 @@ set(cases
   "a desktop session's platform|1|^${noDisplay} \\(nothing answers at DISPLAY=:9999\\)[^\n]*\n$|QT_QPA_PLATFORM=xcb,DISPLAY=:9999|"
   "X11 asked for by Qt's option|1|^${noDisplay}|DISPLAY=:9999|-platform,xcb,-reverse,-style,Fusion"
   "Wayland|1|^${noDisplay} \\(nothing answers at WAYLAND_DISPLAY=no-such-socket\\)|QT_QPA_PLATFORM=wayland,WAYLAND_DISPLAY=no-such-socket|"
+  # The Wayland library's own complaint, which bypasses Qt, is ours too, and
+  # kept as the reason.
+  "Wayland without a runtime folder|1|^kelvane3: error: XDG_RUNTIME_DIR is invalid[^\n]*\n${noDisplay} \\(nothing answers at WAYLAND_DISPLAY=wayland-9\\)[^\n]*\n$|QT_QPA_PLATFORM=wayland,WAYLAND_DISPLAY=wayland-9,XDG_RUNTIME_DIR=|"
   "a usage error beside Qt's options|2|^kelvane3: Unknown option 'bogus'.\n|QT_QPA_PLATFORM=xcb|-platform,xcb,-qwindowgeometry,100x100,--bogus"
   "--help|0|^Usage: kelvane3||--help"
   "--version|0|^kelvane3 [0-9.]+\n$||--version"
@@ -57,6 +60,19 @@ foreach(case IN LISTS cases)
     message(SEND_ERROR "${name}: kelvane3 ${arguments} ended with ${status} (expected ${expectedStatus}):\n${out}")
   endif()
 endforeach()
+
+# Wayland tried first and failing, the offscreen platform taking over: every
+# line said while connecting, the Wayland library's among them, is ours. (The
+# platform list's semicolon cannot stand in the table above.)
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=KELVANE_SCREENSHOT "XDG_RUNTIME_DIR="
+          "QT_QPA_PLATFORM=wayland;offscreen" WAYLAND_DISPLAY=wayland-9 KELVANE_TEST_HOOKS=1
+          KELVANE_QUIT_AFTER_START=1 "${PROGRAM}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
+if(NOT status STREQUAL "0" OR NOT out MATCHES "^(kelvane3: [^\n]*\n)+$"
+   OR NOT out MATCHES "kelvane3: error: XDG_RUNTIME_DIR is invalid")
+  message(SEND_ERROR "Wayland, then offscreen: kelvane3 ended with ${status} (expected 0, every line ours):\n${out}")
+endif()
 
 # Too few descriptors for Qt to open its platform plugins: Qt's reason, not
 # "no display", and status 1, never the abort. The limit is set by the shell

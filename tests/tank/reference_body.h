@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 #include <utility>
 
@@ -222,10 +223,9 @@ struct PitchedCase {
     const auto cut = [&](long double y) {
       return HeadCut(*head, y, lowFrom(y), head->Reach()) + HeadCut(*head, y, 0, highTo(y));
     };
-    std::vector<long double> cuts;
     long double kinks[3];
     HeadCutKinks(*head, kinks);
-    cuts.insert(cuts.end(), kinks, kinks + 3);
+    std::vector<long double> cuts(std::begin(kinks), std::end(kinks));
     cuts.push_back(reading + stick * slope);
     cuts.push_back(reading - (l - stick) * slope);
     const auto addCrossings = [&](const auto& g) {

@@ -469,6 +469,33 @@ TEST_F(MainWindowTest, ADamagedPictureFileIsNamedInItsError) {
   }
 }
 
+// The manual page's MENU section names the menu's entries, in the menu's
+// order, as the menu shows them (an ellipsis written as three points).
+TEST_F(MainWindowTest, TheManualPageNamesEveryMenuEntry) {
+  QFile page(QStringLiteral(KELVANE_SOURCE_DIR "/app/man/kelvane3.1"));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << "app/man/kelvane3.1";
+  const QString text = QString::fromUtf8(page.readAll());
+  const qsizetype menu = text.indexOf(QLatin1String("\n.SH MENU\n"));
+  ASSERT_GE(menu, 0) << "a MENU section";
+  const QString section = text.mid(menu + 1, text.indexOf(QLatin1String("\n.SH "), menu + 1) - menu);
+  // Each entry is the tag of a .TP paragraph, the line after it.
+  QStringList named;
+  const QStringList lines = section.split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    if (lines[i - 1] == QLatin1String(".TP") && lines[i].startsWith(QLatin1String(".B "))) {
+      named << lines[i].mid(3);
+    }
+  }
+  QStringList shown;
+  for (const QAction* action : Form().PopupMenu1->actions()) {
+    if (!action->isSeparator()) {
+      shown << QString(action->text()).remove('&').replace(QChar(0x2026), QLatin1String("..."));
+    }
+  }
+  EXPECT_EQ(named.join(QLatin1String(" | ")).toStdString(),
+            shown.join(QLatin1String(" | ")).toStdString());
+}
+
 TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
   TForm1& f = Form();
   const QList<QAction*> actions = f.PopupMenu1->actions();

@@ -326,8 +326,16 @@ void TForm1::CapacityBoxClicked(QObject* sender) {
   TankSizeGrpClick(sender);
 }
 
-void TForm1::Deletethistank1Click(QObject*) {
+void TForm1::Deletethistank1Click(QObject* sender) {
   TankSizeGrp->DeleteItem(TankSizeGrp->ItemIndex());
+  ChartSelectedTank(sender);
+}
+
+// After the list changed: the chart (grid, label, picture) shows the tank now
+// selected, as Print chart and the gauge use it. An emptied list has none to
+// show, and the chart stays as it was.
+void TForm1::ChartSelectedTank(QObject* sender) {
+  if (TankSizeGrp->ItemIndex() >= 0) TankSizeGrpClick(sender);
 }
 
 void TForm1::Printchart1Click(QObject* sender) {

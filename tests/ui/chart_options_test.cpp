@@ -195,6 +195,38 @@ TEST_F(ChartOptionsDialogTest, KeysReachEveryControlAndEnterIsOK) {
   }
 }
 
+// Enter is OK on every control, and presses nothing else: under a desktop
+// theme whose buttons take Enter as Space (ctest runs this once more under
+// GTK's), Enter on a check box used to toggle it and on Cancel to cancel.
+TEST_F(ChartOptionsDialogTest, EnterOnAnyControlIsOkAndTogglesNothing) {
+  TChartOptionsDlg dialog(nullptr, 1.0);
+  const ChartChoices chosen{0.5, false, true, false, true};
+  dialog.SetChoices(chosen);
+  const struct {
+    const char* name;
+    QWidget* control;
+  } controls[] = {
+      {"Inches", dialog.InchesBtn},     {"Centimetres", dialog.MetricBtn},
+      {"Step", dialog.StepBox},         {"Decimals", dialog.DecimalsBtn},
+      {"Fractions", dialog.FractionsBtn}, {"Percent", dialog.PercentBox},
+      {"Room to fill", dialog.RoomBox}, {"OK", dialog.OKButton},
+      {"Cancel", dialog.CancelBtn},
+  };
+  for (const auto& c : controls) {
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Return ? ", Return" : ", Enter"));
+      int result = -1;
+      WhileShown(dialog, [&] { result = dialog.ShowModal(); }, [&] {
+        c.control->setFocus();
+        Key(key);
+      });
+      EXPECT_EQ(result, ModalOk);
+      EXPECT_EQ(dialog.Choices(), chosen);
+      dialog.SetChoices(chosen);
+    }
+  }
+}
+
 TEST_F(ChartOptionsDialogTest, FitsItsControlsAtEveryScale) {
   // 0.8 is a 96-dpi screen's; at a scale factor of 1.5 its window has to fit
   // 1024 x 768 device pixels, 683 x 512 of the window system's.

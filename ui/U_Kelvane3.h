@@ -153,6 +153,8 @@ class TForm1 : public QWidget {
   // width for a chart that fits it.
   void FitChartArea();
   void PlaceBottomLine();
+  // The check boxes' captions in the chart's volume unit.
+  void ShowVolumeUnit();
   void CapacityBoxClicked(QObject* sender);
   // Runs the tank-selection step for the selected tank, when there is one.
   void ChartSelectedTank(QObject* sender);

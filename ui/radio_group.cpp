@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QShortcut>
 #include <QFontMetrics>
+#include <QAction>
 #include <QMenu>
 #include <QRadioButton>
 
@@ -234,7 +235,18 @@ void RadioGroup::PopUpFromKeyboard() {
   if (popupMenu_ == nullptr) return;
   QWidget* focused = focusWidget();
   const QWidget* at = focused != nullptr && isAncestorOf(focused) ? focused : this;
-  popupMenu_->popup(at->mapToGlobal(QPoint(at->width() / 2, at->height() / 2)));
+  PopUpAtFirstEntry(at->mapToGlobal(QPoint(at->width() / 2, at->height() / 2)));
+}
+
+// Opened from the keyboard, the menu starts on its first entry, so that a
+// screen reader says it at once and Enter takes it.
+void RadioGroup::PopUpAtFirstEntry(const QPoint& at) {
+  popupMenu_->popup(at);
+  for (QAction* action : popupMenu_->actions()) {
+    if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
+    popupMenu_->setActiveAction(action);
+    break;
+  }
 }
 
 void RadioGroup::contextMenuEvent(QContextMenuEvent* event) {
@@ -242,7 +254,12 @@ void RadioGroup::contextMenuEvent(QContextMenuEvent* event) {
     QGroupBox::contextMenuEvent(event);
     return;
   }
-  popupMenu_->popup(event->globalPos());
+  // The Menu key opens it as Shift+F10 does.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    PopUpAtFirstEntry(event->globalPos());
+  } else {
+    popupMenu_->popup(event->globalPos());
+  }
   event->accept();
 }
 

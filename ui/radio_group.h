@@ -83,6 +83,7 @@ class RadioGroup : public QGroupBox {
   void ShowSelection();
   void UpdateTabStop();
   void PopUpFromKeyboard();
+  void PopUpAtFirstEntry(const QPoint& at);
   void ButtonToggled(int index, bool checked);
   void CheckIndex(int index) const;
 

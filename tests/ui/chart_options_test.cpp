@@ -294,6 +294,39 @@ TEST_F(ChartOptionsWindowTest, OKShowsTheChosenChartAndKeepsIt) {
   ExpectGridOf(next, PresetTanks[0], chosen);
 }
 
+// In centimetres and litres the chart's title gives its dimensions in
+// centimetres with their unit, and the check boxes say litres; back in inches
+// both read as designed. The next run starts in the unit kept.
+TEST_F(ChartOptionsWindowTest, TheTitleAndTheBoxesNameTheChartsUnits) {
+  const struct {
+    const char* name;
+    bool metric;
+    const char* label;
+    const char* actual;
+    const char* scaled;
+  } cases[] = {
+      // 42.5 in = 107.95 cm, 26.5 in = 67.31 cm, 65 in = 165.1 cm.
+      {"centimetres", true, "275 gal Vertical (H:108.0 cm W:67.3 cm L:165.1 cm)",
+       "Show actual litres for given dimensions", "Show litres  scaled to nominal total  capacity"},
+      {"inches", false, "275 gal Vertical (H:42.5 W:26.5 L:65.0)",
+       "Show actual gallons for given dimensions",
+       "Show gallons  scaled to nominal total  capacity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose([&](TChartOptionsDlg& d) { (c.metric ? d.MetricBtn : d.InchesBtn)->setChecked(true); },
+           true);
+    TForm1& form = Form();
+    EXPECT_EQ(form.TankLbl->text().toStdString(), c.label);
+    EXPECT_EQ(form.TankGrid->accessibleName().toStdString(), c.label);
+    EXPECT_EQ(form.ActualBox->Caption().toStdString(), c.actual);
+    EXPECT_EQ(form.ScaledBox->Caption().toStdString(), c.scaled);
+    const TForm1 next(pictures.path());
+    EXPECT_EQ(next.ActualBox->Caption().toStdString(), c.actual);
+    EXPECT_EQ(next.TankLbl->text().toStdString(), c.label);
+  }
+}
+
 TEST_F(ChartOptionsWindowTest, CancelChangesNothing) {
   TForm1& form = Form();
   const std::vector<std::string> before = Row(form.Chart().TankGrid, 2);

@@ -227,8 +227,17 @@ void WriteChartRows(ChartModel& chart, const TankChart& numbers) {
   FitColumnWidths(chart);
 }
 
+// The label of a chart in centimetres names its unit: "275 gal Vertical
+// (H:108.0 cm W:67.3 cm L:165.1 cm)". In inches it is the label as always.
+std::string ChosenChartLabel(const TankValues& tank, const ChartChoices& choices) {
+  if (!choices.metric) return ChartLabel(tank.paren, tank.height, tank.width, tank.length);
+  const auto cm = [](double inches) { return FormatOneDecimal(inches * CentimetresPerInch) + " cm"; };
+  return tank.paren + " (H:" + cm(tank.height) + " W:" + cm(tank.width) + " L:" + cm(tank.length) +
+         ")";
+}
+
 void BuildChart(ChartModel& chart, int nominal, const TankValues& tank) {
-  chart.TankLbl = ChartLabel(tank.paren, tank.height, tank.width, tank.length);
+  chart.TankLbl = ChosenChartLabel(tank, chart.Choices);
   CapacityBoxClick(chart);
   WriteChartRows(chart, ChosenChart(tank, nominal, chart.Choices));
 }

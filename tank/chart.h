@@ -105,6 +105,10 @@ void CapacityBoxClick(ChartModel& chart);
 // chosen form.
 void WriteChartRows(ChartModel& chart, const TankChart& numbers);
 
+// The chart's label for these choices: ChartLabel in inches; in centimetres
+// the dimensions in centimetres, each followed by " cm".
+std::string ChosenChartLabel(const TankValues& tank, const ChartChoices& choices);
+
 // Writes the label, lays out the columns and fills one row per step of
 // height (per whole inch by default). A tank under one inch high throws
 // ZeroDivideError after the label and the layout have changed, with the rows

@@ -174,6 +174,10 @@ void TPrintpreview::CreateControls() {
   // Tab reaches the scroll box, whose arrow keys move the page: the page shows
   // that it has the keys.
   PaintBox1->ShowFocusOf(*sb);
+  sb->setAccessibleName("Page");
+  sb->setAccessibleDescription("The page as it prints; a left click enlarges it, a right click "
+                               "shrinks it");
+  PaintBox1->setAccessibleName("Page picture");
 
   connect(FirstBtn, &QPushButton::clicked, this, [this] { FirstBtnClick(FirstBtn); });
   connect(PriorBtn, &QPushButton::clicked, this, [this] { PriorBtnClick(PriorBtn); });

@@ -242,7 +242,12 @@ void TDefineTankDlg::CreateControls() {
   setTabOrder(HeadsBox, HeadLengthEdit);
   setTabOrder(HeadLengthEdit, PitchEdit);
   setTabOrder(PitchEdit, StickEdit);
-  connect(HeadsBox, &QComboBox::currentIndexChanged, this, [this] { ShowOptionStates(); });
+  // The box shows nothing chosen while the shape takes no ends; the choice it
+  // had comes back with a shape that does.
+  connect(HeadsBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) headsChoice_ = index;
+    ShowOptionStates();
+  });
   PlaceOptionLabels();
   ShowOptionStates();
 
@@ -295,11 +300,13 @@ void TDefineTankDlg::ShowDesignedPictures() {
 
 void TDefineTankDlg::ShowOptionStates() {
   const ShapeType& shape = ShapeByCode(TankType);
-  const EndsChoice& ends = EndsOf(HeadsBox->currentIndex());
+  const EndsChoice& ends = EndsOf(headsChoice_);
   const bool heads = shape.takesHeads;
   const bool given = heads && ends.given != nullptr;
   HeadsLabel->setEnabled(heads);
   HeadsBox->setEnabled(heads);
+  const int shownChoice = heads ? headsChoice_ : -1;
+  if (HeadsBox->currentIndex() != shownChoice) HeadsBox->setCurrentIndex(shownChoice);
   const QString caption = QString::fromUtf8(ends.given != nullptr ? ends.given : HeadLengthCaption);
   if (HeadLengthLabel->text() != caption) {
     HeadLengthLabel->setText(caption);
@@ -318,7 +325,7 @@ std::vector<std::string> TDefineTankDlg::TypedOptionTexts() const {
   std::vector<std::string> texts;
   const ShapeType& shape = ShapeByCode(TankType);
   if (shape.takesHeads) {
-    const EndsChoice& ends = EndsOf(HeadsBox->currentIndex());
+    const EndsChoice& ends = EndsOf(headsChoice_);
     if (ends.kind != HeadKind::Flat) {
       std::string text = std::string(HeadsWord(ends.kind)) + " heads";
       if (ends.given != nullptr) text += " " + Trimmed(*HeadLengthEdit);
@@ -348,7 +355,7 @@ void TDefineTankDlg::ShowOptions(const TankValues& tank) {
   for (std::size_t i = 0; i < std::size(EndsChoices); ++i) {
     if (EndsChoices[i].kind == options.heads) index = static_cast<int>(i);
   }
-  HeadsBox->setCurrentIndex(index);
+  headsChoice_ = index;
   HeadLengthEdit->setText(EndsChoices[index].given == nullptr
                               ? QString()
                               : NumberText(tank.paren, HeadsWord(options.heads), 2,
@@ -418,34 +425,85 @@ void TDefineTankDlg::SetLabels(QObject*) {
   ShowOptionStates();
 }
 
+// The field a refused field word names: a hidden field is the copy of the
+// one shown in its place, which is where the number has to be mended.
+QWidget* TDefineTankDlg::RefusedField(std::string_view word) const {
+  QLineEdit* const edits[] = {Edit1, Edit2, Edit3};
+  const char* const words[] = {"Height", "Width", "Length"};
+  for (std::size_t i = 0; i < std::size(edits); ++i) {
+    if (word != words[i]) continue;
+    const DimensionField& field = ShapeByCode(TankType).fields[i];
+    if (field.label == nullptr && field.copyOf >= 0) {
+      return edits[static_cast<std::size_t>(field.copyOf)];
+    }
+    return edits[i];
+  }
+  return Edit4;
+}
+
+// The option control an error from the composed description is about: the
+// option it quotes last, which is the one to mend ("Tank option 'pitch 1/4
+// in/ft' needs a stick: add 'stick X'").
+QWidget* TDefineTankDlg::QuotedOption(std::string_view message) const {
+  const EndsChoice& ends = EndsOf(headsChoice_);
+  const std::pair<std::string, QWidget*> quotes[] = {
+      {"'pitch ", PitchEdit},
+      {"'stick ", StickEdit},
+      {"'" + std::string(HeadsWord(ends.kind)) + " heads",
+       ends.given != nullptr ? static_cast<QWidget*>(HeadLengthEdit) : HeadsBox},
+  };
+  QWidget* control = nullptr;
+  std::size_t last = 0;
+  for (const auto& [quote, quoted] : quotes) {
+    const std::size_t at = message.rfind(quote);
+    if (at != std::string_view::npos && (control == nullptr || at > last)) {
+      control = quoted;
+      last = at;
+    }
+  }
+  return control;
+}
+
+// Once the message is read, the focus is on what it is about, its text
+// selected to be typed over.
+void TDefineTankDlg::FocusAfterMessage(QWidget* field) {
+  if (field == nullptr || !field->isVisible() || !field->isEnabled()) return;
+  field->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+}
+
 bool TDefineTankDlg::OptionsValid() {
   const auto isNumber = [](const QLineEdit& edit) {
     return edit.text().trimmed().isEmpty() || ParseOptionNumber(Trimmed(edit)).has_value();
   };
   const ShapeType& shape = ShapeByCode(TankType);
-  const EndsChoice& ends = EndsOf(HeadsBox->currentIndex());
+  const EndsChoice& ends = EndsOf(headsChoice_);
   if (shape.takesHeads && ends.given != nullptr &&
       (Trimmed(*HeadLengthEdit).empty() || !isNumber(*HeadLengthEdit))) {
     Dialogs().ShowMessage(std::string("Invalid number for ") + ends.given +
                           ": write the inches with a point or as a fraction, such as 12 or 7.5");
+    FocusAfterMessage(HeadLengthEdit);
     return false;
   }
   if (shape.lies && !isNumber(*PitchEdit)) {
     Dialogs().ShowMessage(std::string("Invalid number for ") + PitchCaption +
                           ": write the inches per foot with a point or as a fraction, such as "
                           "0.25 or 1/4, or leave it empty for a level tank");
+    FocusAfterMessage(PitchEdit);
     return false;
   }
   if (shape.lies && !isNumber(*StickEdit)) {
     Dialogs().ShowMessage(std::string("Invalid number for ") + StickCaption +
                           ": write the inches along the length with a point or as a fraction, "
                           "such as 6 or 12.5");
+    FocusAfterMessage(StickEdit);
     return false;
   }
   try {
     DecodeTank(ComposedDescription());
   } catch (const Error& error) {
     Dialogs().ShowMessage(error.what());
+    FocusAfterMessage(QuotedOption(error.what()));
     return false;
   }
   return true;
@@ -459,6 +517,7 @@ void TDefineTankDlg::OKButtonClick(QObject*) {
                                         StrToIntDef(Edit4->text().toStdString(), 0));
     if (word == nullptr) return true;
     Dialogs().ShowMessage(RefusedFieldMessage(word));
+    FocusAfterMessage(RefusedField(word));
     return false;
   };
 

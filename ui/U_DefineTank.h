@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QDialog>
@@ -124,9 +125,16 @@ class TDefineTankDlg : public QDialog {
   // The option numbers, then the composed description; shows the first
   // failure.
   bool OptionsValid();
+  // The control a message names, to take the focus once it is read.
+  QWidget* RefusedField(std::string_view word) const;
+  QWidget* QuotedOption(std::string_view message) const;
+  void FocusAfterMessage(QWidget* field);
 
   DesignLayout layout_;
   ModalResult modalResult_ = ModalNone;
+  // The ends chosen in HeadsBox (EndsChoices order), kept while the box shows
+  // no choice for a shape without ends.
+  int headsChoice_ = 0;
 };
 
 }  // namespace kelvane

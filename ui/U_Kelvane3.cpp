@@ -105,6 +105,7 @@ TForm1::TForm1(const QString& pictureFolder, QWidget* parent, double scale)
                                              : pictureFolder) {
   CreateControls();
   chart_.Choices = LoadChartChoices();
+  ShowVolumeUnit();
   // As the toolkit does for a creation handler, an error it raises is shown in
   // the error box and the window lives on with what it had done.
   try {
@@ -148,6 +149,7 @@ void TForm1::CreateControls() {
   // Tab moves on to the next control; the text takes no tab characters.
   Memo1->setTabChangesFocus(true);
   Memo1->setPalette(DesignedPalette(PanelColor, MemoColor));
+  Memo1->setAccessibleName("About this program");
 
   Label1 = new QLabel("Click to draw chart, right click for more options", Panel1);
   Label1->setFont(layout_.Font(14, true));
@@ -326,8 +328,16 @@ void TForm1::CapacityBoxClicked(QObject* sender) {
   TankSizeGrpClick(sender);
 }
 
-void TForm1::Deletethistank1Click(QObject*) {
+void TForm1::Deletethistank1Click(QObject* sender) {
   TankSizeGrp->DeleteItem(TankSizeGrp->ItemIndex());
+  ChartSelectedTank(sender);
+}
+
+// After the list changed: the chart (grid, label, picture) shows the tank now
+// selected, as Print chart and the gauge use it. An emptied list has none to
+// show, and the chart stays as it was.
+void TForm1::ChartSelectedTank(QObject* sender) {
+  if (TankSizeGrp->ItemIndex() >= 0) TankSizeGrpClick(sender);
 }
 
 void TForm1::Printchart1Click(QObject* sender) {

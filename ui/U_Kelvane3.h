@@ -109,6 +109,8 @@ class TForm1 : public QWidget {
   // gallon columns (the chart's CapacityBoxClick); a click then runs
   // TankSizeGrpClick.
   void CapacityBoxClick(QObject* sender);
+  // The three list commands end by charting the tank then selected (the
+  // edited one, the one after the deleted one; adding moves no selection).
   void Editthistank1Click(QObject* sender);    // in U_Kelvane3_tank_commands.cpp
   void Deletethistank1Click(QObject* sender);
   void Addanewtank1Click(QObject* sender);     // in U_Kelvane3_tank_commands.cpp
@@ -151,7 +153,11 @@ class TForm1 : public QWidget {
   // width for a chart that fits it.
   void FitChartArea();
   void PlaceBottomLine();
+  // The check boxes' captions in the chart's volume unit.
+  void ShowVolumeUnit();
   void CapacityBoxClicked(QObject* sender);
+  // Runs the tank-selection step for the selected tank, when there is one.
+  void ChartSelectedTank(QObject* sender);
   // Shows the tank's picture: the picture file of its shape when one lies
   // beside the program, its designed drawing for a shape or heads without a
   // picture file; "No image available" for a text with no shape.

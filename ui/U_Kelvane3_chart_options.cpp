@@ -62,9 +62,20 @@ void TForm1::Chartoptions1Click(QObject*) {
 
 void TForm1::SetChartChoices(const ChartChoices& choices) {
   chart_.Choices = choices;
+  ShowVolumeUnit();
   WriteDepthHeadings(chart_.TankGrid, choices.metric);
   CapacityBoxClick(this);
   TankSizeGrpClick(this);
+}
+
+// The check boxes name the chart's volume unit: gallons, as designed, or
+// litres.
+void TForm1::ShowVolumeUnit() {
+  const bool litres = chart_.Choices.metric;
+  ActualBox->SetCaption(litres ? "Show actual litres for given dimensions"
+                               : "Show actual gallons for given dimensions");
+  ScaledBox->SetCaption(litres ? "Show litres  scaled to nominal total  capacity"
+                               : "Show gallons  scaled to nominal total  capacity");
 }
 
 void TForm1::FitChartArea() {

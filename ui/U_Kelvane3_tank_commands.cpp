@@ -35,7 +35,7 @@ QString EncodedTank(const TDefineTankDlg& dialog) {
 
 }  // namespace
 
-void TForm1::Editthistank1Click(QObject*) {
+void TForm1::Editthistank1Click(QObject* sender) {
   const std::string description = TankSizeGrp->ItemText(TankSizeGrp->ItemIndex());
   const TankValues tank = DecodeTank(description);
   TDefineTankDlg& dialog = DialogOf(DefineTankDlg);
@@ -48,15 +48,18 @@ void TForm1::Editthistank1Click(QObject*) {
   dialog.RadioGroup1->SetItemIndex(tank.shape - 1);
   if (dialog.ShowModal() != ModalOk) return;
   TankSizeGrp->ReplaceItem(TankSizeGrp->ItemIndex(), EncodedTank(dialog));
+  ChartSelectedTank(sender);
 }
 
-void TForm1::Addanewtank1Click(QObject*) {
+void TForm1::Addanewtank1Click(QObject* sender) {
   TDefineTankDlg& dialog = DialogOf(DefineTankDlg);
   // Clearing runs no SetLabels: labels, the width's visibility and TankType
   // stay as the last use left them.
   dialog.RadioGroup1->SetItemIndex(-1);
   if (dialog.ShowModal() != ModalOk) return;
+  // The new tank is not selected; the chart shows the one that is.
   TankSizeGrp->AddItem(EncodedTank(dialog));
+  ChartSelectedTank(sender);
 }
 
 }  // namespace kelvane

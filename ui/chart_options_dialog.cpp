@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,6 +98,11 @@ void TChartOptionsDlg::CreateControls() {
     FitWidth(*control);
   }
   connect(InchesBtn, &QRadioButton::toggled, this, [this] { UnitsClick(); });
+  // The step list too, closed: its open list takes Enter as a choice.
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    if (button != OKButton) button->installEventFilter(this);
+  }
+  StepBox->installEventFilter(this);
 
   resize(layout_.Size(DesignWidth, DesignHeight));
   new KeepOnScreen(*this, {layout_.Size(DesignWidth, DesignHeight), false, true, {}, {}});
@@ -152,6 +158,18 @@ ChartChoices TChartOptionsDlg::Choices() const {
   choices.room = RoomBox->isChecked();
   choices.fractions = FractionsBtn->isChecked();
   return choices;
+}
+
+bool TChartOptionsDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // Pressed once, on the key going down; its release presses nothing.
+      if (event->type() == QEvent::KeyPress && OKButton->isEnabled()) OKButton->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 int TChartOptionsDlg::ShowModal() {

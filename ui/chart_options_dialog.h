@@ -49,6 +49,12 @@ class TChartOptionsDlg : public QDialog {
   QPushButton* OKButton = nullptr;
   QPushButton* CancelBtn = nullptr;
 
+ protected:
+  // Enter on a check box, a radio button, the closed step list or Cancel is
+  // OK too: some desktop themes make Enter press the focused control as Space
+  // does (toggle a box, open the list).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void CreateControls();
   // Fills the step list with the unit's steps, choosing the one nearest to

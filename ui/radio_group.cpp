@@ -5,9 +5,11 @@
 
 #include <QButtonGroup>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QFontMetrics>
+#include <QAction>
 #include <QMenu>
 #include <QRadioButton>
 
@@ -100,6 +102,7 @@ void RadioGroup::RebuildButtons() {
   }
   while (buttons_.size() < items_.size()) {
     auto* button = new GroupButton(this);
+    button->installEventFilter(this);
     buttonGroup_->addButton(button, static_cast<int>(buttons_.size()));
     buttons_.push_back(button);
     button->show();
@@ -134,6 +137,32 @@ void RadioGroup::UpdateTabStop() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
   }
+}
+
+// The arrow keys choose the item before or after the focused one, and move the
+// focus with the choice, whether or not an item was chosen before: Up and
+// Left the one above, Down and Right the one below, stopping at the ends.
+bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  int step = 0;
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: step = 1; break;
+    default: return false;
+  }
+  const auto at = std::find(buttons_.begin(), buttons_.end(), watched);
+  if (at == buttons_.end()) return false;
+  const int from = static_cast<int>(at - buttons_.begin());
+  const int to = std::clamp(from + step, 0, Count() - 1);
+  QRadioButton* target = buttons_[static_cast<std::size_t>(to)];
+  if (!target->isEnabled()) return true;
+  if (!target->isChecked()) target->click();
+  target->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+  return true;
 }
 
 void RadioGroup::ButtonToggled(int index, bool checked) {
@@ -206,7 +235,18 @@ void RadioGroup::PopUpFromKeyboard() {
   if (popupMenu_ == nullptr) return;
   QWidget* focused = focusWidget();
   const QWidget* at = focused != nullptr && isAncestorOf(focused) ? focused : this;
-  popupMenu_->popup(at->mapToGlobal(QPoint(at->width() / 2, at->height() / 2)));
+  PopUpAtFirstEntry(at->mapToGlobal(QPoint(at->width() / 2, at->height() / 2)));
+}
+
+// Opened from the keyboard, the menu starts on its first entry, so that a
+// screen reader says it at once and Enter takes it.
+void RadioGroup::PopUpAtFirstEntry(const QPoint& at) {
+  popupMenu_->popup(at);
+  for (QAction* action : popupMenu_->actions()) {
+    if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
+    popupMenu_->setActiveAction(action);
+    break;
+  }
 }
 
 void RadioGroup::contextMenuEvent(QContextMenuEvent* event) {
@@ -214,7 +254,12 @@ void RadioGroup::contextMenuEvent(QContextMenuEvent* event) {
     QGroupBox::contextMenuEvent(event);
     return;
   }
-  popupMenu_->popup(event->globalPos());
+  // The Menu key opens it as Shift+F10 does.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    PopUpAtFirstEntry(event->globalPos());
+  } else {
+    popupMenu_->popup(event->globalPos());
+  }
   event->accept();
 }
 

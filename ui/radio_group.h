@@ -75,6 +75,7 @@ class RadioGroup : public QGroupBox {
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void RebuildButtons();
@@ -82,6 +83,7 @@ class RadioGroup : public QGroupBox {
   void ShowSelection();
   void UpdateTabStop();
   void PopUpFromKeyboard();
+  void PopUpAtFirstEntry(const QPoint& at);
   void ButtonToggled(int index, bool checked);
   void CheckIndex(int index) const;
 

@@ -127,7 +127,11 @@ TEST(ChartChoices, EachViewHasItsColumnsHeadingsAndDepths) {
     for (const auto& [step, text] : c.depths) {
       EXPECT_EQ(grid.Cell(0, step + 1), text) << step;
     }
-    EXPECT_EQ(chart.TankLbl, "275 gal Vertical (H:44.0 W:27.0 L:60.0)") << "the label stays";
+    // In centimetres the label gives them, each with its unit: 44 in =
+    // 111.76 cm, 27 in = 68.58 cm, 60 in = 152.4 cm.
+    EXPECT_EQ(chart.TankLbl, c.choices.metric
+                                 ? "275 gal Vertical (H:111.8 cm W:68.6 cm L:152.4 cm)"
+                                 : "275 gal Vertical (H:44.0 W:27.0 L:60.0)");
   }
 }
 

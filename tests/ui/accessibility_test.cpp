@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -309,6 +310,7 @@ TEST(AccessibleWindows, ControlsAreNamedByTheirCaptions) {
     for (int i = 0; i < group->Count(); ++i) EXPECT_EQ(NameOf(group->Button(i)), group->Item(i));
   }
   EXPECT_EQ(NameOf(form.StaticText1), form.StaticText1->text());
+  EXPECT_EQ(NameOf(form.Memo1), "About this program");
   EXPECT_FALSE(NameOf(form.Image1).isEmpty());
   // The grid is named by the label above it, for the tank shown.
   EXPECT_EQ(NameOf(form.TankGrid), form.TankLbl->text());

@@ -195,6 +195,38 @@ TEST_F(ChartOptionsDialogTest, KeysReachEveryControlAndEnterIsOK) {
   }
 }
 
+// Enter is OK on every control, and presses nothing else: under a desktop
+// theme whose buttons take Enter as Space (ctest runs this once more under
+// GTK's), Enter on a check box used to toggle it and on Cancel to cancel.
+TEST_F(ChartOptionsDialogTest, EnterOnAnyControlIsOkAndTogglesNothing) {
+  TChartOptionsDlg dialog(nullptr, 1.0);
+  const ChartChoices chosen{0.5, false, true, false, true};
+  dialog.SetChoices(chosen);
+  const struct {
+    const char* name;
+    QWidget* control;
+  } controls[] = {
+      {"Inches", dialog.InchesBtn},     {"Centimetres", dialog.MetricBtn},
+      {"Step", dialog.StepBox},         {"Decimals", dialog.DecimalsBtn},
+      {"Fractions", dialog.FractionsBtn}, {"Percent", dialog.PercentBox},
+      {"Room to fill", dialog.RoomBox}, {"OK", dialog.OKButton},
+      {"Cancel", dialog.CancelBtn},
+  };
+  for (const auto& c : controls) {
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(std::string(c.name) + (key == Qt::Key_Return ? ", Return" : ", Enter"));
+      int result = -1;
+      WhileShown(dialog, [&] { result = dialog.ShowModal(); }, [&] {
+        c.control->setFocus();
+        Key(key);
+      });
+      EXPECT_EQ(result, ModalOk);
+      EXPECT_EQ(dialog.Choices(), chosen);
+      dialog.SetChoices(chosen);
+    }
+  }
+}
+
 TEST_F(ChartOptionsDialogTest, FitsItsControlsAtEveryScale) {
   // 0.8 is a 96-dpi screen's; at a scale factor of 1.5 its window has to fit
   // 1024 x 768 device pixels, 683 x 512 of the window system's.
@@ -260,6 +292,39 @@ TEST_F(ChartOptionsWindowTest, OKShowsTheChosenChartAndKeepsIt) {
   TForm1 next(pictures.path());
   EXPECT_EQ(next.Chart().Choices, chosen);
   ExpectGridOf(next, PresetTanks[0], chosen);
+}
+
+// In centimetres and litres the chart's title gives its dimensions in
+// centimetres with their unit, and the check boxes say litres; back in inches
+// both read as designed. The next run starts in the unit kept.
+TEST_F(ChartOptionsWindowTest, TheTitleAndTheBoxesNameTheChartsUnits) {
+  const struct {
+    const char* name;
+    bool metric;
+    const char* label;
+    const char* actual;
+    const char* scaled;
+  } cases[] = {
+      // 42.5 in = 107.95 cm, 26.5 in = 67.31 cm, 65 in = 165.1 cm.
+      {"centimetres", true, "275 gal Vertical (H:108.0 cm W:67.3 cm L:165.1 cm)",
+       "Show actual litres for given dimensions", "Show litres  scaled to nominal total  capacity"},
+      {"inches", false, "275 gal Vertical (H:42.5 W:26.5 L:65.0)",
+       "Show actual gallons for given dimensions",
+       "Show gallons  scaled to nominal total  capacity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose([&](TChartOptionsDlg& d) { (c.metric ? d.MetricBtn : d.InchesBtn)->setChecked(true); },
+           true);
+    TForm1& form = Form();
+    EXPECT_EQ(form.TankLbl->text().toStdString(), c.label);
+    EXPECT_EQ(form.TankGrid->accessibleName().toStdString(), c.label);
+    EXPECT_EQ(form.ActualBox->Caption().toStdString(), c.actual);
+    EXPECT_EQ(form.ScaledBox->Caption().toStdString(), c.scaled);
+    const TForm1 next(pictures.path());
+    EXPECT_EQ(next.ActualBox->Caption().toStdString(), c.actual);
+    EXPECT_EQ(next.TankLbl->text().toStdString(), c.label);
+  }
 }
 
 TEST_F(ChartOptionsWindowTest, CancelChangesNothing) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
@@ -221,8 +222,8 @@ TEST_F(DefineTankTest, IsLaidOutAsDesigned) {
   for (int i = 0; i < dialog.HeadsBox->count(); ++i) ends << dialog.HeadsBox->itemText(i);
   EXPECT_EQ(ends, QStringList({"Flat ends", "Hemispherical heads", "2:1 ellipsoidal heads",
                                "F&D (torispherical) heads", "Cone heads", "Dished heads"}));
-  EXPECT_EQ(dialog.HeadsBox->currentIndex(), 0);
-  // Without a shape: the ends are for a round tank only.
+  // Without a shape: the ends are for a round tank only, and none shows.
+  EXPECT_EQ(dialog.HeadsBox->currentIndex(), -1);
   EXPECT_FALSE(dialog.HeadsBox->isEnabled());
   EXPECT_FALSE(dialog.HeadLengthEdit->isEnabled());
   EXPECT_TRUE(dialog.PitchEdit->isEnabled());
@@ -346,8 +347,53 @@ TEST_F(DefineTankTest, EditingTheFirstPresetStoresWhatTheFieldsCompose) {
   expected[0] = "42.5x26.5x65(275 gal  Vertical)";
   EXPECT_EQ(Items(), expected);
   EXPECT_EQ(form.TankSizeGrp->ItemIndex(), 0);
+  // The chart is drawn again for the stored text: the same figures under its
+  // own title.
   EXPECT_EQ(Cells(form.Chart().TankGrid), chartBefore);
-  EXPECT_EQ(form.TankLbl->text(), labelBefore);
+  EXPECT_EQ(labelBefore, "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
+  EXPECT_EQ(form.TankLbl->text(), "275 gal  Vertical (H:42.5 W:26.5 L:65.0)");
+}
+
+// OK on an edit charts the stored tank at once: the grid, its title, and the
+// table a screen reader reads, named by that title.
+TEST_F(DefineTankTest, EditOkChartsTheEditedTank) {
+  const struct {
+    const char* name;
+    int item;
+    int shape;  // item index of RadioGroup1
+    const char* height;
+    const char* length;
+    const char* nominal;
+    const char* label;
+    int rows;  // with the two heading rows
+  } cases[] = {
+      {"a longer tank", 0, 0, "42.5", "72", "300", "300 gal  Vertical (H:42.5 W:26.5 L:72.0)", 44},
+      {"another shape and height", 3, 1, "30", "60", "275", "275 gal  Flat (H:30.0 W:44.0 L:60.0)",
+       32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickItem(form.TankSizeGrp, c.item);
+    ASSERT_TRUE(Edit([&] {
+      ClickItem(dialog.RadioGroup1, c.shape);
+      TypeInto(dialog.Edit1, c.height);
+      TypeInto(dialog.Edit3, c.length);
+      TypeInto(dialog.Edit4, c.nominal);
+      Click(dialog.OKButton);
+    }));
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(form.TankSizeGrp->ItemIndex(), c.item);
+    EXPECT_EQ(Text(form.TankLbl), c.label);
+    const StringGrid& grid = form.TankGrid->Grid();
+    ASSERT_EQ(grid.RowCount(), c.rows);
+    EXPECT_EQ(grid.Cell(form.Chart().NominalCol, c.rows - 1),
+              FormatGallonCell(std::stoi(c.nominal)));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(form.TankGrid);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->text(QAccessible::Name).toStdString(), c.label);
+    EXPECT_EQ(table->tableInterface()->rowCount(), c.rows);
+  }
 }
 
 TEST_F(DefineTankTest, EditingARoundTankCopiesTheDiameterIntoTheHiddenWidth) {
@@ -368,7 +414,9 @@ TEST_F(DefineTankTest, EditingARoundTankCopiesTheDiameterIntoTheHiddenWidth) {
   EXPECT_EQ(dialog.TankType, RoundTank);
   EXPECT_EQ(form.TankSizeGrp->Item(RoundPreset), "50x50x65(500 gal   Round)");
   EXPECT_EQ(form.TankSizeGrp->ItemIndex(), RoundPreset);
-  EXPECT_EQ(Cells(form.Chart().TankGrid), chartBefore);
+  EXPECT_NE(Cells(form.Chart().TankGrid), chartBefore);
+  EXPECT_EQ(form.TankLbl->text(), "500 gal   Round (H:50.0 W:50.0 L:65.0)");
+  EXPECT_EQ(form.Chart().TankGrid.RowCount(), 52);
 
   // Adding next clears only the choice: the round tank's labels, hidden width
   // and texts stay. OK without a shape still copies the diameter, since the
@@ -476,6 +524,15 @@ TEST_F(DefineTankTest, FieldsAreCheckedInOrderAndTheFirstFailureNamed) {
       Texts expected = typed;
       if (c.shape == 2) expected[1] = expected[0];
       EXPECT_EQ(Fields(), expected);
+      // The focus is back on the field the message names, its text selected.
+      const std::pair<std::string, QLineEdit*> fields[] = {
+          {"Height", dialog.Edit1}, {"Width", dialog.Edit2}, {"Length", dialog.Edit3},
+          {"Nominal size, must be an integer", dialog.Edit4}};
+      for (const auto& [word, field] : fields) {
+        if (word != c.failedWord) continue;
+        EXPECT_EQ(dialog.focusWidget(), field) << word;
+        EXPECT_EQ(field->selectedText(), field->text()) << word;
+      }
       Click(dialog.CancelBtn);
     });
     if (c.failedWord == nullptr) {
@@ -546,6 +603,46 @@ TEST_F(DefineTankTest, EnterAndEscapeCloseNothing) {
     Click(dialog.CancelBtn);
   });
   EXPECT_EQ(result, ModalCancel);
+}
+
+// The arrow keys in the shape group choose, from no choice as from one, and
+// the Ends box, greyed for every shape but Round, shows no ends while greyed
+// and the ends chosen before once Round is chosen again.
+TEST_F(DefineTankTest, ArrowKeysChooseTheShapeAndGreyedEndsShowNone) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    int shape;      // chosen after the key
+    int endsShown;  // HeadsBox's current index, -1 none
+  } steps[] = {
+      {"down from no choice", Qt::Key_Down, 1, -1},
+      {"down to Round", Qt::Key_Down, 2, 4},
+      {"right to Upright", Qt::Key_Right, 3, -1},
+      {"down to Box", Qt::Key_Down, 4, -1},
+      {"down stays on the last", Qt::Key_Down, 4, -1},
+      {"up to Upright", Qt::Key_Up, 3, -1},
+      {"left to Round: its ends again", Qt::Key_Left, 2, 4},
+      {"up to Oval Flat", Qt::Key_Up, 1, -1},
+      {"up to Oval Vertical", Qt::Key_Up, 0, -1},
+      {"up stays on the first", Qt::Key_Up, 0, -1},
+  };
+  ASSERT_TRUE(Add([&] {
+    ClickItem(dialog.RadioGroup1, 2);
+    dialog.HeadsBox->setCurrentIndex(4);  // cone heads
+    dialog.RadioGroup1->SetItemIndex(-1);
+    EXPECT_EQ(dialog.HeadsBox->currentIndex(), 4) << "Round is still the shape recorded";
+    dialog.RadioGroup1->Button(0)->setFocus();
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.name);
+      QTest::keyClick(dialog.focusWidget(), step.key);
+      EXPECT_EQ(dialog.RadioGroup1->ItemIndex(), step.shape);
+      EXPECT_EQ(dialog.TankType, step.shape + 1);
+      EXPECT_EQ(dialog.focusWidget(), dialog.RadioGroup1->Button(step.shape));
+      EXPECT_EQ(dialog.HeadsBox->currentIndex(), step.endsShown);
+      EXPECT_EQ(dialog.HeadsBox->isEnabled(), step.endsShown >= 0);
+    }
+    Click(dialog.CancelBtn);
+  }));
 }
 
 // After CancelBtn, Tab stops once on the shape group (its chosen button), then
@@ -659,6 +756,7 @@ struct OptionCase {
   const char* stick;
   const char* added;    // the description added, or nullptr
   const char* message;  // the message shown instead
+  const char* focus = nullptr;  // the control that has the focus after the message
 };
 
 const OptionCase OptionCases[] = {
@@ -693,35 +791,36 @@ const OptionCase OptionCases[] = {
      nullptr, nullptr, "43x26x65(275 gal  Vertical)", nullptr},
     {"a pitch that is not a number", 0, "43", "26", "65", -1, nullptr, "1/4 in/ft", "6", nullptr,
      "Invalid number for Pitch (in/ft): write the inches per foot with a point or as a fraction, "
-     "such as 0.25 or 1/4, or leave it empty for a level tank"},
+     "such as 0.25 or 1/4, or leave it empty for a level tank", "PitchEdit"},
     {"a pitch with a decimal comma", 0, "43", "26", "65", -1, nullptr, "0,25", "6", nullptr,
      "Invalid number for Pitch (in/ft): write the inches per foot with a point or as a fraction, "
-     "such as 0.25 or 1/4, or leave it empty for a level tank"},
+     "such as 0.25 or 1/4, or leave it empty for a level tank", "PitchEdit"},
     {"a stick that is not a number", 0, "43", "26", "65", -1, nullptr, "0.25", "middle", nullptr,
      "Invalid number for Stick (in): write the inches along the length with a point or as a "
-     "fraction, such as 6 or 12.5"},
+     "fraction, such as 6 or 12.5", "StickEdit"},
     {"a cone without its length", 2, "48", nullptr, "96", 4, "", nullptr, nullptr, nullptr,
      "Invalid number for Cone length (in): write the inches with a point or as a fraction, such "
-     "as 12 or 7.5"},
+     "as 12 or 7.5", "HeadLengthEdit"},
     {"a dish depth that is not a number", 2, "48", nullptr, "96", 5, "deep", nullptr, nullptr,
      nullptr,
      "Invalid number for Dish depth (in): write the inches with a point or as a fraction, such "
-     "as 12 or 7.5"},
+     "as 12 or 7.5", "HeadLengthEdit"},
     {"the description's check: a pitch needs a stick", 0, "43", "26", "65", -1, nullptr, "1/4", "",
      nullptr,
      "Tank option 'pitch 1/4 in/ft' needs a stick: add 'stick X', X inches along the length "
-     "from the end it is measured from"},
+     "from the end it is measured from", "StickEdit"},
     {"the description's check: a stick beyond the length", 0, "43", "26", "65", -1, nullptr, "1/4",
      "70", nullptr,
-     "Tank option 'stick 70': the stick must stand from 0 to 65 inches along the length"},
+     "Tank option 'stick 70': the stick must stand from 0 to 65 inches along the length",
+     "StickEdit"},
     {"the description's check: a pitch too steep", 4, "30", "40", "72", -1, nullptr, "4", "6",
-     nullptr, "Tank option 'pitch 4 in/ft': the pitch must be from 0 to 3 in/ft"},
+     nullptr, "Tank option 'pitch 4 in/ft': the pitch must be from 0 to 3 in/ft", "PitchEdit"},
     {"the description's check: a dish deeper than half the diameter", 2, "48", nullptr, "96", 5,
      "25", nullptr, nullptr, nullptr,
      "Tank option 'dish heads 25': a dish must be from above 0 to 24 inches deep (half the "
-     "diameter)"},
+     "diameter)", "HeadLengthEdit"},
     {"the dimensions are checked first", 2, "0", nullptr, "96", 4, "", nullptr, nullptr, nullptr,
-     "Invalide number for Height"},
+     "Invalide number for Height", "Edit1"},
 };
 
 TEST_F(DefineTankTest, OptionsAreComposedIntoTheDescriptionAndChecked) {
@@ -743,6 +842,16 @@ TEST_F(DefineTankTest, OptionsAreComposedIntoTheDescriptionAndChecked) {
       if (c.added == nullptr) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.GetModalResult(), ModalNone);
+        // The focus is back on the control the message is about.
+        const std::pair<std::string, QWidget*> named[] = {
+            {"Edit1", dialog.Edit1}, {"HeadLengthEdit", dialog.HeadLengthEdit},
+            {"PitchEdit", dialog.PitchEdit}, {"StickEdit", dialog.StickEdit}};
+        QWidget* expected = nullptr;
+        for (const auto& [name, widget] : named) {
+          if (c.focus != nullptr && name == c.focus) expected = widget;
+        }
+        ASSERT_NE(expected, nullptr) << "a message case names its control";
+        EXPECT_EQ(dialog.focusWidget(), expected) << c.focus;
         Click(dialog.CancelBtn);
       }
     }));
@@ -878,7 +987,7 @@ TEST_F(DefineTankTest, EditingShowsTheOptionsAsTheDescriptionWritesThem) {
   // A tank without options clears them.
   ClickItem(form.TankSizeGrp, 0);
   ASSERT_TRUE(Edit([&] {
-    EXPECT_EQ(dialog.HeadsBox->currentIndex(), 0);
+    EXPECT_EQ(dialog.HeadsBox->currentIndex(), -1) << "greyed, nothing chosen";
     EXPECT_FALSE(dialog.HeadsBox->isEnabled());
     for (QLineEdit* edit : {dialog.HeadLengthEdit, dialog.PitchEdit, dialog.StickEdit}) {
       EXPECT_TRUE(edit->text().isEmpty());

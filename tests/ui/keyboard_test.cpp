@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
+#include <QAccessible>
 #include <QAction>
+#include <QContextMenuEvent>
+#include <functional>
+#include <vector>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +27,10 @@
 #include "ui/U_Kelvane3.h"
 #include "ui/paint_box.h"
 #include "ui/radio_group.h"
+#include "ui/link_label.h"
 #include "ui/string_grid_view.h"
+#include <QPlainTextEdit>
+#include <QScrollArea>
 
 namespace kelvane {
 namespace {
@@ -121,6 +129,8 @@ TEST_F(PreviewKeysTest, EveryButtonHasANameToBeReadOut) {
     EXPECT_FALSE(name.isEmpty()) << button->toolTip().toStdString();
   }
   EXPECT_EQ(preview.NextBtn->accessibleName(), "Next page");
+  // The page area, which takes the focus, is named too.
+  EXPECT_EQ(preview.sb->accessibleName(), "Page");
 }
 
 TEST(MainWindowKeys, PrintAndDeleteWorkWithoutTheMenu) {
@@ -169,6 +179,74 @@ TEST(MainWindowKeys, ShiftF10OpensTheListsMenuEvenWhenTheListIsEmpty) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.PopupMenu1->isVisible(); }, 1000));
     form.PopupMenu1->hide();
   }
+}
+
+// Opened from the keyboard, by Shift+F10 or the Menu key, the list's menu
+// starts on its first entry (the active entry is what the menu tells a
+// screen reader has the focus); opened by the mouse it starts on none.
+TEST(MainWindowKeys, TheMenuOpenedFromTheKeyboardStartsOnItsFirstEntry) {
+  DecimalSeparatorGuard point{'.'};
+  ScopedScriptedDialogs dialogs;
+  QTemporaryDir pictures;
+  TForm1 form(pictures.path());
+  Activate(form);
+  RadioGroup& list = *form.TankSizeGrp;
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    QAction* active;
+  } cases[] = {
+      {"Shift+F10",
+       [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier); },
+       form.Editthistank1},
+      {"the Menu key",
+       [&] {
+         QWidget* at = QApplication::focusWidget();
+         QContextMenuEvent event(QContextMenuEvent::Keyboard, at->rect().center(),
+                                 at->mapToGlobal(at->rect().center()));
+         QApplication::sendEvent(at, &event);
+       },
+       form.Editthistank1},
+      {"the mouse",
+       [&] {
+         QWidget* at = list.Button(2);
+         QContextMenuEvent event(QContextMenuEvent::Mouse, at->rect().center(),
+                                 at->mapToGlobal(at->rect().center()));
+         QApplication::sendEvent(at, &event);
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.Button(0)->setFocus();
+    c.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.PopupMenu1->isVisible(); }, 1000));
+    EXPECT_EQ(form.PopupMenu1->activeAction(), c.active);
+    form.PopupMenu1->hide();
+  }
+}
+
+// The credit line is a stop of the tab order, and Enter or Space on it opens
+// it as a click does.
+TEST(MainWindowKeys, TabReachesTheLinkAndEnterOpensIt) {
+  DecimalSeparatorGuard point{'.'};
+  ScopedScriptedDialogs dialogs;
+  QTemporaryDir pictures;
+  TForm1 form(pictures.path());
+  Activate(form);
+  int clicks = 0;
+  form.StaticText1->SetOnClick([&] { ++clicks; });
+  form.Memo1->setFocus();
+  bool reached = false;
+  for (int i = 0; i < 20 && !reached; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached = QApplication::focusWidget() == form.StaticText1;
+  }
+  ASSERT_TRUE(reached);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    QTest::keyClick(form.StaticText1, key);
+  }
+  EXPECT_EQ(clicks, 3);
 }
 
 // Every showing of the tank dialog starts on its first field, wherever the

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -246,26 +247,76 @@ TEST_F(MainWindowTest, CheckBoxesChooseTheColumnsAndBothClearOnlyWarn) {
   EXPECT_EQ(dialogs->shown.size(), 2u);
 }
 
-TEST_F(MainWindowTest, DeleteKeepsTheIndexAndTheChart) {
-  Form();
-  ClickItem(3);
-  Form().Deletethistank1->trigger();
-  EXPECT_EQ(Form().TankSizeGrp->Count(), 8);
-  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), 3);
-  EXPECT_EQ(Form().TankSizeGrp->Item(3), "44x27x72 (330 gal Vertical)");
-  EXPECT_TRUE(Form().TankSizeGrp->Button(3)->isChecked());
-  EXPECT_EQ(Label(), "275 gal Flat (H:27.0 W:44.0 L:60.0)");
-  EXPECT_EQ(Rows(), 29);
+// What a screen reader hears of the chart: the table's name and its last row.
+struct HeardChart {
+  std::string name;
+  int rows;
+  std::string lastDepth;
+  std::string lastNominal;
+};
 
-  // The last item, selected: the selection moves up, still without a chart.
-  ClickItem(7);
-  const std::string chartOfLast = Label();
+HeardChart Heard(StringGridView* grid) {
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+  if (table == nullptr || table->tableInterface() == nullptr) return {"(no table)", 0, "", ""};
+  QAccessibleTableInterface* cells = table->tableInterface();
+  const int last = cells->rowCount() - 1;
+  const auto text = [&](int col) {
+    QAccessibleInterface* cell = cells->cellAt(last, col);
+    return cell != nullptr ? cell->text(QAccessible::Name).trimmed().toStdString() : "";
+  };
+  return {table->text(QAccessible::Name).toStdString(), cells->rowCount(), text(0), text(2)};
+}
+
+// Deleting charts the tank that the list selects next, in the grid, its
+// title and the table a screen reader reads, as Print chart would lay out.
+TEST_F(MainWindowTest, DeleteChartsTheTankSelectedNext) {
+  const struct {
+    const char* name;
+    int selected;  // clicked before the delete
+    int selectedAfter;
+    const char* label;
+    int rows;  // with the two heading rows
+    const char* lastDepth;
+    const char* fullNominal;  // the nominal capacity at full depth
+  } cases[] = {
+      {"a middle item: the one after it", 3, 3, "330 gal Vertical (H:44.0 W:27.0 L:72.0)", 46,
+       "44\"", "330"},
+      {"the last item: the one above it", 8, 7, "550 gal Round (H:48.0 W:48.0 L:72.0)", 50,
+       "48\"", "550"},
+      {"the first item", 0, 0, "275 gal Vertical (H:44.0 W:23.0 L:72.0)", 46, "44\"", "275"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.reset();
+    ClickItem(c.selected);
+    Form().Deletethistank1->trigger();
+    EXPECT_EQ(Form().TankSizeGrp->Count(), 8);
+    EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), c.selectedAfter);
+    EXPECT_TRUE(Form().TankSizeGrp->Button(c.selectedAfter)->isChecked());
+    EXPECT_EQ(Label(), c.label);
+    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(Cell(2, c.rows - 1), std::string(" ") + c.fullNominal + " ")
+        << "full depth reads the nominal capacity";
+    const HeardChart heard = Heard(Form().TankGrid);
+    EXPECT_EQ(heard.name, c.label);
+    EXPECT_EQ(heard.rows, c.rows);
+    EXPECT_EQ(heard.lastDepth, c.lastDepth);
+    EXPECT_EQ(heard.lastNominal, c.fullNominal);
+    EXPECT_TRUE(dialogs->shown.empty());
+  }
+}
+
+// Deleting a tank while both check boxes are clear shows the same message as
+// choosing one does, and the chart keeps the columns it had.
+TEST_F(MainWindowTest, DeleteWithBothBoxesClearOnlyWarns) {
+  Form();
+  ClickBox(Form().ActualBox);
+  ClickBox(Form().ScaledBox);
+  dialogs->Clear();
+  const std::string label = Label();
   Form().Deletethistank1->trigger();
-  EXPECT_EQ(Form().TankSizeGrp->Count(), 7);
-  EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), 6);
-  EXPECT_EQ(Form().TankSizeGrp->Item(6), "48x48x72 (550 gal Round)");
-  EXPECT_EQ(Label(), chartOfLast);
-  EXPECT_TRUE(dialogs->shown.empty());
+  EXPECT_EQ(dialogs->Messages(), std::vector<std::string>({CheckBoxesMessage}));
+  EXPECT_EQ(Label(), label);
 }
 
 TEST_F(MainWindowTest, DeletingFromAnEmptyListShowsTheIndexError) {
@@ -273,7 +324,9 @@ TEST_F(MainWindowTest, DeletingFromAnEmptyListShowsTheIndexError) {
   for (int i = 0; i < 9; ++i) Form().Deletethistank1->trigger();
   EXPECT_EQ(Form().TankSizeGrp->Count(), 0);
   EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), -1);
-  EXPECT_EQ(Label(), "275 gal Vertical (H:42.5 W:26.5 L:65.0)");
+  // Each delete charted the tank selected next; with none left to select the
+  // chart stays on the last one charted.
+  EXPECT_EQ(Label(), "1000 gal Round (H:48.0 W:48.0 L:130.0)");
   EXPECT_TRUE(dialogs->shown.empty());
 
   RouteLikeNotify([&] { Form().Deletethistank1Click(Form().Deletethistank1); });
@@ -281,7 +334,7 @@ TEST_F(MainWindowTest, DeletingFromAnEmptyListShowsTheIndexError) {
   EXPECT_EQ(dialogs->Errors()[0].rfind("List index out of bounds", 0), 0u) << dialogs->Errors()[0];
   EXPECT_EQ(Form().TankSizeGrp->Count(), 0);
   EXPECT_EQ(Form().TankSizeGrp->ItemIndex(), -1);
-  EXPECT_EQ(Rows(), 44);
+  EXPECT_EQ(Rows(), 50);
 }
 
 TEST_F(MainWindowTest, ATextWithoutAShapeLetterIsChartedThenHasNoImage) {

@@ -162,7 +162,9 @@ TEST(CliFit, RefusesAFitThatStopsOnItsReachOrThatNoTankHolds) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.first);
     EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
-    if (c.err.empty()) EXPECT_EQ(run.err, "");
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
   }
 }
 

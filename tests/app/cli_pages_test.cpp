@@ -300,9 +300,11 @@ TEST_F(CliPagesTest, PrintNamesTheBuiltInPrintersFile) {
   const test::TempFolder home;
   const test::EnvGuard homeVar("HOME", home.Path().c_str());
   const test::EnvGuard config("XDG_CONFIG_HOME", (home.Path() + "/.config").c_str());
-  for (const std::string folder : {std::string(""), std::string("/Documents")}) {
+  for (const std::string& folder : {std::string(""), std::string("/Documents")}) {
     SCOPED_TRACE("documents folder: " + folder);
-    if (!folder.empty()) ASSERT_TRUE(std::filesystem::create_directory(home.Path() + folder));
+    if (!folder.empty()) {
+      ASSERT_TRUE(std::filesystem::create_directory(home.Path() + folder));
+    }
     SetCurrentPrinter(MakeEmbeddedDefaultPrinter());
     const CliRun run = Cli({"print", file});
     const std::string target = home.Path() + folder + "/kelvane3-print.pdf";

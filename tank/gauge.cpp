@@ -278,11 +278,15 @@ TankChart InchChart(const TankModel& model, int nominalCapacity) {
   // A row for every whole inch up to the whole part of the height, however
   // close the height comes to the next inch.
   const double rows = std::trunc(model.height);
-  // A tank under an inch high has no row: its last whole inch, 0, holds
-  // nothing, and the scale of its nominal figures divides by that.
+  // A tank under an inch high has no row, and its scale is taken from its
+  // last whole inch, 0, as ever: where that holds nothing, it divides by 0.
   if (!(rows >= 1)) {
-    if (nominalCapacity == 0) throw InvalidOpError();
-    throw ZeroDivideError();
+    const double last = model.gallons(0);
+    if (last == 0) {
+      if (nominalCapacity == 0) throw InvalidOpError();
+      throw ZeroDivideError();
+    }
+    return {model.label, false, {}};
   }
   return {model.label, false,
           RowsOf(model, nominalCapacity, UnitOf(false), 1, static_cast<std::int64_t>(rows))};

@@ -211,7 +211,9 @@ int RunChart(const ChartOptions& o, std::ostream& out) {
     // The whole-inch chart, as the main window's grid shows it.
     const bool actual = o.columns != "nominal";
     const bool nominal = o.columns != "actual";
-    const TankChart chart = InchChart(ModelFor(tank, o.table, o.metric), tank.nominal);
+    const TankModel model = ModelFor(tank, o.table, o.metric);
+    CheckWholeInchChart(o.description, model, "; chart it with --step, such as --step 1/16");
+    const TankChart chart = InchChart(model, tank.nominal);
     if (o.csv) {
       WriteCsv(InchTable(chart, actual, nominal), out);
     } else if (o.json) {

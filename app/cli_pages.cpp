@@ -30,6 +30,7 @@
 #include "tank/chart.h"
 #include "tank/description.h"
 #include "text/error.h"
+#include "text/machine_number.h"
 #include "text/shown_text.h"
 
 namespace kelvane {
@@ -98,12 +99,15 @@ bool ShowsNominal(const std::string& columns) { return columns != "actual"; }
 }  // namespace
 
 CheckedTank CheckDescription(const std::string& description) {
-  TankValues tank = DecodeTank(description);
-  const int nominal = NominalCapacity(tank.paren);
-  if (const char* word = RefusedTankField(tank.height, tank.width, tank.length, nominal)) {
-    throw Error(RefusedFieldMessage(word));
-  }
-  return {std::move(tank), nominal};
+  DescribedTank tank = CheckedDescription(description);
+  return {std::move(tank.values), tank.nominal};
+}
+
+void CheckWholeInchChart(const std::string& description, const TankModel& model,
+                         const std::string& hint) {
+  if (model.height >= 1) return;
+  throw Error("\"" + description + "\": the tank is " + MachineNumber(model.height, GeneralDigits) +
+              " in high, under an inch: its whole-inch chart has no row" + hint);
 }
 
 std::vector<std::uint8_t> ReadPageFileBytes(const std::string& file) {
@@ -115,8 +119,10 @@ std::vector<std::uint8_t> ReadPageFileBytes(const std::string& file) {
 
 int RunPages(const PageOptions& options, std::ostream& out) {
   const CheckedTank tank = CheckDescription(options.description);
-  const ChartModel chart = ChartView(InchChart(ModelFor(tank, options.table, false), tank.nominal),
-                                     ShowsActual(options.columns), ShowsNominal(options.columns));
+  const TankModel model = ModelFor(tank, options.table, false);
+  CheckWholeInchChart(options.description, model);
+  const ChartModel chart = ChartView(InchChart(model, tank.nominal), ShowsActual(options.columns),
+                                     ShowsNominal(options.columns));
 
   ChoosePrinter(options);
   // The label's font as the main window makes it, at the design scale.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tank/checked_description.h"
 #include "tank/description.h"
 #include "tank/gauge.h"
 #include "text/error.h"
@@ -28,15 +29,19 @@ struct CheckedTank {
   int nominal;
 };
 
-// Decodes a description, refusing one whose dimensions or nominal capacity
-// the tank dialog would refuse, with the dialog's message ("Invalide number
-// for Width"). Conversion errors propagate as the chart's own.
+// Decodes a description as CheckedDescription does: what it refuses is
+// named with the description. Conversion errors propagate as the chart's own.
 CheckedTank CheckDescription(const std::string& description);
 
 // The tank a chart command works on: the one described, or with a table
 // (--table FILE, "-" for standard input) the table's chart, labelled and
 // scaled by the description (app/cli_table.cpp).
 TankModel ModelFor(const CheckedTank& tank, const std::string& table, bool metric);
+
+// Refuses, naming the description, a tank under an inch high for the
+// whole-inch chart, which has no row for it; `hint` follows the message.
+void CheckWholeInchChart(const std::string& description, const TankModel& model,
+                         const std::string& hint = "");
 
 // How printing shows its progress on standard error: not at all (only the
 // result), a line a page (--verbose, as a log keeps it), or one line written

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "tank/checked_description.h"
 #include "text/chars.h"
 #include "text/convert.h"
 #include "text/error.h"
@@ -76,6 +77,10 @@ void CheckTank(const TankValues& tank) {
     if (tank.height != tank.width) {
       throw Error("Tank option '" + option +
                   "': heads need a Round tank whose height and width are equal, its diameter");
+    }
+    if (options.heads == HeadKind::Conical && !(options.headGiven <= MaxTankInches)) {
+      throw Error("Tank option '" + option + "': a cone must be from above 0 to " +
+                  ToChars(MaxTankInches, std::chars_format::general, 15) + " inches long");
     }
     if (options.heads == HeadKind::Dished && !(options.headGiven <= tank.height / 2)) {
       throw Error("Tank option '" + option + "': a dish must be from above 0 to " +

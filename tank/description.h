@@ -19,7 +19,7 @@ namespace kelvane {
 TankValues DecodeTank(std::string_view description);
 
 // Throws Error when the tank's options or dimensions do not fit its shape:
-// heads on a tank that is not round, a head depth out of range, a pitch
+// heads on a tank that is not round, a head depth or cone length out of range, a pitch
 // without a stick or on a tank that stands on end, a stick outside the length,
 // an upright tank whose width and length differ.
 void CheckTank(const TankValues& tank);

@@ -18,6 +18,7 @@
 #include <gsl/gsl_multifit_nlinear.h>
 #include <gsl/gsl_vector.h>
 
+#include "tank/checked_description.h"
 #include "tank/description.h"
 #include "tank/gauge.h"
 #include "tank/shape.h"
@@ -654,7 +655,7 @@ TankFit FitTank(const TankValues& start, std::string_view description,
 
 TankFit FitDescription(const std::string& description, std::string_view csv, bool metric,
                        std::string_view vary, bool pitch) {
-  const TankValues start = DecodeTank(description);
+  const TankValues start = CheckedDescription(description).values;
   const std::vector<FitDimension> dimensions =
       vary.empty() ? DefaultFitDimensions(start.shape) : ParseFitDimensions(vary, start.shape);
   const std::vector<FitPoint> points = ReadFitPoints(csv, metric, start.height);
@@ -664,7 +665,7 @@ TankFit FitDescription(const std::string& description, std::string_view csv, boo
 PointFileFit FitPointFile(const std::string& description, std::string_view csv) {
   PointFileFit result;
   result.metric = PointFileIsMetric(csv);
-  const TankValues start = DecodeTank(description);
+  const TankValues start = CheckedDescription(description).values;
   result.points = ReadFitPoints(csv, result.metric, start.height);
   result.fit = FitTank(start, description, result.points, DefaultFitDimensions(start.shape), false);
   return result;

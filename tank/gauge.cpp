@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "tank/shape.h"
@@ -22,6 +23,10 @@ namespace {
 // How far a step count may fall short of a whole number and still reach it,
 // in steps: k × step rounds to either side of a height that is a whole multiple.
 constexpr double StepTolerance = 1e-9;
+
+// The share of the full volume below which the last whole inch holds next to
+// nothing, too little to take the nominal scale from.
+constexpr double NextToNothing = 0.01;
 
 // The bisection stops once its bracket is this narrow, in inches.
 constexpr double DepthTolerance = 1e-10;
@@ -66,6 +71,15 @@ struct Figures {
 Figures FiguresOf(const TankModel& model, int nominalCapacity) {
   const double scale = NominalScale(model, nominalCapacity);
   return {scale, model.fullGallons()};
+}
+
+// The integrals of a pitched tank (and the formulas of a level one on either
+// side of a whole inch) round differently at readings a hair apart: a volume
+// is kept within what the tank holds at a reading of 0 and of its height, so
+// that no reading below the height gives more than the height does, nor one
+// above 0 less than 0 does, and every volume read is one the stick can read.
+double WithinReadingEnds(double gallons, double low, double high) {
+  return std::clamp(gallons, low, high);
 }
 
 // A pitch of 0 is a level tank.
@@ -146,10 +160,15 @@ double NominalScale(const TankValues& tank, int nominalCapacity) {
 double NominalScale(const TankModel& model, int nominalCapacity) {
   // std::trunc keeps the whole-inch depth a double, which is what the chart's
   // int depth becomes inside GallonsAtDepth, without an int's range limit.
-  const double full = model.gallons(std::trunc(model.height));
-  if (full == 0) {
-    if (nominalCapacity == 0) throw InvalidOpError();
-    throw ZeroDivideError();
+  const double last = model.gallons(std::trunc(model.height));
+  const double full = model.fullGallons();
+  if (last >= NextToNothing * full && last > 0) return nominalCapacity / last;
+  // Under an inch high, pitched so that the stick reads little at its last
+  // whole inch, or a table that holds nothing there: the label is the whole
+  // tank's.
+  if (!(full > 0 && std::isfinite(full))) {
+    throw Error("the tank holds " + Limit(full) +
+                " gal when full: there is nothing to scale its nominal volumes to");
   }
   return nominalCapacity / full;
 }
@@ -158,7 +177,7 @@ namespace {
 
 // What the tank holds at a reading in inches, for the many readings of one
 // chart: what does not depend on the reading is worked out once.
-std::function<double(double)> VolumeOf(const TankValues& tank) {
+std::function<double(double)> RawVolumeOf(const TankValues& tank) {
   const TankOptions& options = tank.options;
   if (Pitched(tank)) {
     const auto pitched = std::make_shared<const PitchedVolume>(
@@ -167,6 +186,23 @@ std::function<double(double)> VolumeOf(const TankValues& tank) {
   }
   return ShapeByCode(tank.shape).levelVolume(tank);
 }
+
+// The same, kept within what the tank holds at a reading of 0 and of its
+// height (WithinReadingEnds).
+std::function<double(double)> VolumeOf(const TankValues& tank) {
+  const std::function<double(double)> raw = RawVolumeOf(tank);
+  const double low = raw(0);
+  const double high = raw(tank.height);
+  return [raw, low, high](double reading) { return WithinReadingEnds(raw(reading), low, high); };
+}
+
+// What a tank holds at both ends of the stick's range, worked out at the first
+// reading asked for and kept.
+struct ReadingEnds {
+  std::once_flag once;
+  double low = 0;
+  double high = 0;
+};
 
 // Rows k × step for k from 1 to count, in the unit.
 std::vector<GaugeRow> RowsOf(const TankModel& model, int nominalCapacity, const Unit& unit,
@@ -192,7 +228,14 @@ TankModel ModelOf(const TankValues& tank) {
   model.label = ChartLabel(tank.paren, tank.height, tank.width, tank.length);
   model.height = tank.height;
   model.fullGallons = [tank] { return FullGallons(tank); };
-  model.gallons = [tank](double reading) { return GallonsAtReading(tank, reading); };
+  const auto ends = std::make_shared<ReadingEnds>();
+  model.gallons = [tank, ends](double reading) {
+    std::call_once(ends->once, [&] {
+      ends->low = GallonsAtReading(tank, 0);
+      ends->high = GallonsAtReading(tank, tank.height);
+    });
+    return WithinReadingEnds(GallonsAtReading(tank, reading), ends->low, ends->high);
+  };
   model.chartGallons = [tank] { return VolumeOf(tank); };
   model.level = !Pitched(tank);
   return model;
@@ -235,8 +278,18 @@ TankChart InchChart(const TankModel& model, int nominalCapacity) {
   // A row for every whole inch up to the whole part of the height, however
   // close the height comes to the next inch.
   const double rows = std::trunc(model.height);
+  // A tank under an inch high has no row, and its scale is taken from its
+  // last whole inch, 0, as ever: where that holds nothing, it divides by 0.
+  if (!(rows >= 1)) {
+    const double last = model.gallons(0);
+    if (last == 0) {
+      if (nominalCapacity == 0) throw InvalidOpError();
+      throw ZeroDivideError();
+    }
+    return {model.label, false, {}};
+  }
   return {model.label, false,
-          RowsOf(model, nominalCapacity, UnitOf(false), 1, rows > 0 ? static_cast<std::int64_t>(rows) : 0)};
+          RowsOf(model, nominalCapacity, UnitOf(false), 1, static_cast<std::int64_t>(rows))};
 }
 
 GaugeRow RowAtDepth(const TankValues& tank, int nominalCapacity, double depth, bool metric) {
@@ -280,6 +333,7 @@ double DepthForVolume(const TankModel& model, int nominalCapacity, double volume
 
   double target = volume / unit.perGallon;
   if (nominal) target /= figures.scale;
+  if (model.readingFor) return model.readingFor(target) * unit.perInch;
   // Invariant: the tank holds less than the target at lo and at least the
   // target at hi.
   double lo = 0;

@@ -45,8 +45,11 @@ LyingBody BodyOf(const TankValues& tank);
 inline constexpr double InchesPerFoot = 12;
 
 // The nominal scale of the whole-inch chart: label capacity / actual gallons at
-// the last whole inch (trunc(height)), exactly as BuildChart computes it.
-// Throws ZeroDivideError/InvalidOpError as BuildChart would (tank under 1 inch).
+// the last whole inch (trunc(height)), exactly as BuildChart computes it. Where
+// the tank holds there less than 1% of its full volume (under an inch high, a
+// steep pitch, a table that reads nothing there) it is label capacity / full
+// gallons instead; a tank that holds nothing full (or no finite volume)
+// throws Error.
 double NominalScale(const TankValues& tank, int nominalCapacity);
 
 struct GaugeRow {
@@ -88,12 +91,17 @@ struct TankModel {
   std::function<std::function<double(double)>()> chartGallons;
   // Holds nothing at reading 0 and fullGallons at the height (a level tank).
   bool level = true;
+  // The lowest reading at which the tank holds the gallons given (between
+  // what it holds at 0 and at its height), where the model finds it more
+  // exactly than a bisection on `gallons` can; empty: the bisection serves.
+  std::function<double(double)> readingFor;
 };
 
 // The model of a tank described by its dimensions and shape.
 TankModel ModelOf(const TankValues& tank);
 
-// NominalScale of a model: label capacity / gallons at the last whole inch.
+// NominalScale of a model: label capacity / gallons at the last whole inch, or
+// / full gallons where the last whole inch holds next to nothing.
 double NominalScale(const TankModel& model, int nominalCapacity);
 
 // The chart as numbers: its label and its rows. The main window's grid, the
@@ -113,7 +121,8 @@ std::vector<GaugeRow> SteppedChart(const TankModel& model, int nominalCapacity, 
 
 // The whole-inch chart: a row at each whole inch from 1 to the whole part of
 // the height. Throws as BuildChart does: Error for a tank too high to chart,
-// ZeroDivideError for one under an inch high.
+// ZeroDivideError for one under an inch high (InvalidOpError when its nominal
+// capacity is 0 as well).
 TankChart InchChart(const TankValues& tank, int nominalCapacity);
 TankChart InchChart(const TankModel& model, int nominalCapacity);
 
@@ -124,8 +133,8 @@ GaugeRow RowAtDepth(const TankModel& model, int nominalCapacity, double depth, b
 
 // The depth (output unit) at which the tank holds `volume` (gallons or litres;
 // actual, or nominal when `nominal` is true: nominal volume v means actual
-// v / scale), to 1e-9 inch on the model, by bisection on the non-decreasing
-// GallonsAtDepthInches. A volume below 0 or above full throws RangeError naming
+// v / scale), to 1e-9 inch on the model: the lowest reading that holds it, by
+// the model's readingFor or by bisection on the non-decreasing volume. A volume below 0 or above full throws RangeError naming
 // the full volume in the unit ("... the tank holds 275.00 gal when full"); 0
 // gives depth 0, full gives the height.
 double DepthForVolume(const TankValues& tank, int nominalCapacity, double volume, bool nominal,

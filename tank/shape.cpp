@@ -100,7 +100,9 @@ constexpr ShapeType ShapeTable[] = {
      SectionKind::Rectangle, BoxGallons, EachDepth<BoxGallons>, FullOf<BoxGallons>, AnyDimensions},
 };
 
-bool HasWord(std::string_view text, std::string_view word) {
+}  // namespace
+
+bool NamesShapeWord(std::string_view text, std::string_view word) {
   std::size_t at = 0;
   while ((at = text.find(word, at)) != std::string_view::npos) {
     const auto separates = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ','; };
@@ -111,8 +113,6 @@ bool HasWord(std::string_view text, std::string_view word) {
   }
   return false;
 }
-
-}  // namespace
 
 std::span<const ShapeType> Shapes() { return ShapeTable; }
 
@@ -128,7 +128,7 @@ TankShape ShapeOf(std::string_view parenText) {
     }
   }
   for (const ShapeType& shape : ShapeTable) {
-    if (shape.letter == 0 && shape.word != nullptr && HasWord(parenText, shape.word)) {
+    if (shape.letter == 0 && shape.word != nullptr && NamesShapeWord(parenText, shape.word)) {
       return shape.code;
     }
   }

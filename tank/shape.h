@@ -55,6 +55,10 @@ const ShapeType& ShapeByCode(TankShape shape);
 // shape word standing alone ("Upright", "Box"); else NoShape.
 TankShape ShapeOf(std::string_view parenText);
 
+// Whether a shape word stands alone in a text: between its ends, blanks and
+// commas.
+bool NamesShapeWord(std::string_view text, std::string_view word);
+
 // The designed drawing of a tank: its shape's, or the round tank with heads.
 const char* PictureOf(const TankValues& tank);
 

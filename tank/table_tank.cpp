@@ -172,10 +172,46 @@ double TableTank::Gallons(double inches) const {
   return std::clamp(value, y0, y1);
 }
 
+double TableTank::DepthFor(double gallons) const {
+  // The first row that holds the volume: the depth lies in the interval
+  // before it, where the table holds less.
+  const std::size_t k = std::lower_bound(gallons_.begin(), gallons_.end(), gallons) - gallons_.begin();
+  if (k >= gallons_.size()) return Height();
+  if (k == 0 || gallons_[k] == gallons) return depths_[k];
+  const double x0 = depths_[k - 1], x1 = depths_[k];
+  const double y0 = gallons_[k - 1], y1 = gallons_[k];
+  const double h = x1 - x0;
+  const double m0 = h * slopes_[k - 1], m1 = h * slopes_[k];
+  // The cubic less the volume, from whichever row is nearer: the volume's
+  // difference from that row is exact there, where the cubic's own value
+  // would round to the row's.
+  const auto excess = [&](double x) {
+    const double t = (x - x0) / h;
+    const double s = (x1 - x) / h;
+    if (t <= 0.5) return (y0 - gallons) + (y1 - y0) * t * t * (3 - 2 * t) + m0 * t * s * s - m1 * t * t * s;
+    return (y1 - gallons) - (y1 - y0) * s * s * (3 - 2 * s) + m0 * t * s * s - m1 * t * t * s;
+  };
+  double lo = x0, hi = x1;  // the cubic holds less than the volume at lo, at least it at hi
+  for (;;) {
+    const double mid = lo + (hi - lo) / 2;
+    if (mid <= lo || mid >= hi) break;
+    (excess(mid) < 0 ? lo : hi) = mid;
+  }
+  return hi;
+}
+
 TankModel TableModel(const TableTank& table, const TankValues& tank, const std::string& name) {
   if (table.Height() > tank.height + HeightTolerance) {
     throw Error(name + ": the table runs to " + Number(table.Height()) +
                 " in, deeper than the tank's height of " + Number(tank.height) + " in");
+  }
+  if (!(table.FullGallons() > 0)) {
+    throw Error(name + ": the table holds nothing: its last volume is 0, so the tank would never "
+                "hold anything");
+  }
+  if (!(table.FullGallons() <= MaxTableGallons)) {
+    throw Error(name + ": the table's last volume, " + Number(table.FullGallons()) +
+                " gal, is more than a tank holds: at most " + Number(MaxTableGallons) + " gal");
   }
   const auto shared = std::make_shared<const TableTank>(table);
   TankModel model;
@@ -184,6 +220,7 @@ TankModel TableModel(const TableTank& table, const TankValues& tank, const std::
   model.fullGallons = [shared] { return shared->FullGallons(); };
   model.gallons = [shared](double inches) { return shared->Gallons(inches); };
   model.level = table.Gallons(0) == 0;
+  model.readingFor = [shared](double gallons) { return shared->DepthFor(gallons); };
   return model;
 }
 

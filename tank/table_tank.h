@@ -29,6 +29,11 @@ class TableTank {
   // Gallons held at a depth in inches; outside [0, Height()] throws
   // RangeError naming the table's range.
   double Gallons(double inches) const;
+  // The lowest depth in inches at which the table holds `gallons`, from its
+  // first row's volume to its last: a row's own depth when the volume is the
+  // row's, else the root of the piecewise cubic on its interval, found to the
+  // last bit from the row nearer to it.
+  double DepthFor(double gallons) const;
 
  private:
   TableTank(std::vector<double> depths, std::vector<double> gallons);
@@ -38,9 +43,15 @@ class TableTank {
   std::vector<double> slopes_;   // gallons per inch at each row
 };
 
+// The most a table may hold, in gallons: about what the largest tank a
+// description allows holds, and well within the whole numbers a chart shows.
+inline constexpr double MaxTableGallons = 1e15;
+
 // The chart of `table` labelled and scaled as the tank described: the label
 // and nominal scale come from the description, the volumes from the table. A
-// table deeper than the description's height throws Error naming both.
+// table deeper than the description's height throws Error naming both; one
+// that holds nothing at its last row, or more than MaxTableGallons, throws
+// Error naming the table.
 TankModel TableModel(const TableTank& table, const TankValues& tank, const std::string& name);
 
 }  // namespace kelvane

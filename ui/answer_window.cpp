@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "tank/description.h"
+#include "tank/checked_description.h"
 #include "text/error.h"
 #include "text/number_settings.h"
 #include "ui/color_panel.h"
@@ -37,13 +37,8 @@ constexpr int FontHeight = 17;
 }  // namespace
 
 GaugedTank GaugedTankOf(const std::string& description) {
-  GaugedTank tank{description, DecodeTank(description), 0};
-  tank.nominal = NominalCapacity(tank.values.paren);
-  const TankValues& v = tank.values;
-  if (const char* word = RefusedTankField(v.height, v.width, v.length, tank.nominal)) {
-    throw Error(RefusedFieldMessage(word));
-  }
-  return tank;
+  DescribedTank checked = CheckedDescription(description);
+  return {description, std::move(checked.values), checked.nominal};
 }
 
 QString LengthUnit(bool metric) { return metric ? "cm" : "in"; }

@@ -25,8 +25,8 @@ struct GaugedTank {
   int nominal = 0;
 };
 
-// Decodes the description; throws the decoding error, or Error with the tank
-// dialog's message ("Invalide number for Width") for a tank it would refuse.
+// Decodes the description as the tool does (CheckedDescription); throws the
+// decoding error, or Error naming the description and what is wrong with it.
 GaugedTank GaugedTankOf(const std::string& description);
 
 // The frame the gauge and the delivery check share: a modeless window that

@@ -59,7 +59,7 @@ TEST(CliConventions, HelpVersionAndStatuses) {
       {"a volume above full names the full volume", {"depth", "48x48x65 (500 gal Round)", "9999"},
        2, "", "when full"},
       {"a bad description is the work's failure", {"volume", "48x0x65 (500 gal Round)", "1"}, 1,
-       "", "kelvane3-cli: Invalide number for Width"},
+       "", "kelvane3-cli: \"48x0x65 (500 gal Round)\": the width 0 in is out of range"},
       {"options before the arguments, -- before one that starts with -",
        {"volume", "--csv", "--", "48x48x65 (500 gal Round)", "24"}, 0, "depth_in,actual_gal", ""},
   };
@@ -201,13 +201,13 @@ TEST(MachineNumber, ReadsBackAsTheValueAtAnySize) {
   }
 }
 
-// A tank wide enough for a volume past 10^60: volume and depth write the full
-// number, in CSV, JSON and the human form, and depth's refusal names it too.
-// Every shape lies between its box and the cylinder inscribed in the box, and
-// is symmetric about half its height.
+// A tank as wide and long as a description allows, for a volume past 10^9
+// gallons: volume and depth write the full number, in CSV, JSON and the human
+// form, and depth's refusal names it too. Every shape lies between its box and
+// the cylinder inscribed in the box, and is symmetric about half its height.
 TEST(MachineNumber, AVastTankAnswersWithItsWholeVolume) {
-  const std::string tank = "1x1e32x1e32 (1 gal Round)";
-  const double box = 1e32 * 1e32 * 1 / 231;  // cubic inches to the gallon
+  const std::string tank = "1x1000000x1000000 (1 gal Round)";
+  const double box = 1e6 * 1e6 * 1 / 231;  // cubic inches to the gallon
   const CliRun refused = Cli({"depth", tank, "1e300"});
   EXPECT_EQ(refused.status, 2);
   const std::size_t holds = refused.err.find("the tank holds ");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -54,7 +56,8 @@ TEST(CliChart, WritesCsvOfTheShownColumns) {
 }
 
 TEST(CliChart, ReportsErrorsWithStatusOne) {
-  // A conversion or arithmetic error names the description it comes from.
+  // A conversion error, and what the tool refuses in a description, name the
+  // description it comes from.
   const struct {
     const char* description;
     const char* message;
@@ -63,15 +66,23 @@ TEST(CliChart, ReportsErrorsWithStatusOne) {
       {"44X23x72 (275 gal Vertical)", "'44X23' is not a valid floating point value\n", true},
       {"44X23", "'' is not a valid floating point value\n", true},
       {"44x23x72 (275 gal Vertical", "'' is not a valid integer value\n", true},
-      {"0.5x26x65 (275 gal Vertical)", "Floating point division by zero\n", true},
-      // What the tank dialog refuses, the tool refuses with its message.
-      {"44x0x65 (275 gal Vertical)", "Invalide number for Width\n"},
-      {"42x-27x60 (275 gal Vertical)", "Invalide number for Width\n"},
-      {"0x27x60 (275 gal Vertical)", "Invalide number for Height\n"},
-      {"42x27x-60 (275 gal Flat)", "Invalide number for Length\n"},
-      {"42x27x1e-60 (275 gal Flat)", "Invalide number for Length\n"},
-      {"42x27x60 (-275 gal Vertical)", "Invalide number for Nominal size, must be an integer\n"},
-      {"42x27x60 (0000 gal Vertical)", "Invalide number for Nominal size, must be an integer\n"},
+      // What is out of range is named with the range allowed.
+      {"44x0x65 (275 gal Vertical)",
+       "the width 0 in is out of range: it must be from 0.001 to 1000000 in\n", true},
+      {"42x-27x60 (275 gal Vertical)",
+       "the width -27 in is out of range: it must be from 0.001 to 1000000 in\n", true},
+      {"0x27x60 (275 gal Vertical)",
+       "the height 0 in is out of range: it must be from 0.001 to 1000000 in\n", true},
+      {"42x27x-60 (275 gal Flat)",
+       "the length -60 in is out of range: it must be from 0.001 to 1000000 in\n", true},
+      {"42x27x1e-60 (275 gal Flat)",
+       "the length 1e-60 in is out of range: it must be from 0.001 to 1000000 in\n", true},
+      {"42x27x60 (-275 gal Vertical)",
+       "the nominal capacity -275 gal is out of range: it must be a whole number of gallons, "
+       "1 or more\n", true},
+      {"42x27x60 (0000 gal Vertical)",
+       "the nominal capacity 0 gal is out of range: it must be a whole number of gallons, "
+       "1 or more\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
@@ -85,6 +96,122 @@ TEST(CliChart, ReportsErrorsWithStatusOne) {
       EXPECT_EQ(run.err, "kelvane3-cli: " + named + c.message);
       EXPECT_EQ(run.out, "");
     }
+  }
+}
+
+// Descriptions the tool reads strictly: nothing it would not read may follow
+// the ')', one shape word, sizes within their ranges; a tank under an inch
+// high has a stepped chart but no whole-inch one.
+TEST(CliChart, NamesWhatIsWrongWithADescription) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;  // after "kelvane3-cli: "
+  } cases[] = {
+      {{"volume", "48x48x120 (1000 gal Round), hemi heads", "10"},
+       "\"48x48x120 (1000 gal Round), hemi heads\": text after ')' is not read: ', hemi heads'; "
+       "options go inside the parentheses, after a comma"},
+      {{"chart", "44x27x60 (275 gal Vertical) (330 gal Vertical)"},
+       "\"44x27x60 (275 gal Vertical) (330 gal Vertical)\": text after ')' is not read: "
+       "'(330 gal Vertical)'; options go inside the parentheses, after a comma"},
+      {{"volume", "0x48x48 (1000 gal Round)", "0"},
+       "\"0x48x48 (1000 gal Round)\": the height 0 in is out of range: it must be from 0.001 to "
+       "1000000 in"},
+      {{"volume", "1e40x48x48 (1000 gal Round)", "1"},
+       "\"1e40x48x48 (1000 gal Round)\": the height 1e+40 in is out of range: it must be from "
+       "0.001 to 1000000 in"},
+      {{"depth", "48x48x48 (0 gal Round)", "1"},
+       "\"48x48x48 (0 gal Round)\": the nominal capacity 0 gal is out of range: it must be a "
+       "whole number of gallons, 1 or more"},
+      {{"order", "48x48x48 (-5 gal Round)", "1"},
+       "\"48x48x48 (-5 gal Round)\": the nominal capacity -5 gal is out of range: it must be a "
+       "whole number of gallons, 1 or more"},
+      {{"volume", "60x48x48 (450 gal Upright Box)", "1"},
+       "\"60x48x48 (450 gal Upright Box)\": '450 gal Upright Box' names both Upright and Box: "
+       "give one shape word"},
+      {{"volume", "48x48x120 (1000 gal Round, cone heads 1e308)", "1"},
+       "Tank option 'cone heads 1e308': a cone must be from above 0 to 1000000 inches long"},
+      {{"chart", "0.5x26x65 (275 gal Vertical)"},
+       "\"0.5x26x65 (275 gal Vertical)\": the tank is 0.5 in high, under an inch: its whole-inch "
+       "chart has no row; chart it with --step, such as --step 1/16"},
+      {{"chart", "0.5x0.5x0.5 (1 gal Round)", "--csv"},
+       "\"0.5x0.5x0.5 (1 gal Round)\": the tank is 0.5 in high, under an inch: its whole-inch "
+       "chart has no row; chart it with --step, such as --step 1/16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kelvane3-cli: " + std::string(c.message) + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// The nominal figures of a tank whose last whole inch holds next to nothing
+// are scaled to its full volume, which the formula gives here: a round tank
+// under an inch high, level or pitched, and a table that reads nothing at its
+// last whole inch.
+TEST(CliVolume, ScalesTheNominalFiguresToTheFullVolumeWhereTheLastInchHoldsNothing) {
+  const double pi = std::acos(-1.0);
+  const double tinyFull = pi * 0.25 * 0.25 * 0.5 / 231;  // 0.5 in round, 0.5 long
+  const std::string table = test::TempPath("cli_test", "empty_below_the_top.csv");
+  std::ofstream(table) << "depth,volume\n0,0\n10,0\n10.5,20\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    double scale;  // nominal over actual
+  } cases[] = {
+      {"a level tank under an inch high",
+       {"volume", "0.5x0.5x0.5 (1 gal Round)", "0.25", "0.5", "--json"}, 1 / tinyFull},
+      {"a pitched tank under an inch high",
+       {"volume", "0.5x0.5x0.5 (1 gal Round, pitch 1 in/ft, stick 0.2)", "0.25", "0.5", "--json"},
+       1 / tinyFull},
+      {"a table that holds nothing at its last whole inch",
+       {"volume", "10.5x30x30 (100 gal Round)", "10.25", "10.5", "--table", table, "--json"},
+       100.0 / 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = Cli(c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::size_t at = 0;
+    for (int row = 0; row < 2; ++row) {
+      at = run.out.find("\"actual_gal\": ", at);
+      ASSERT_NE(at, std::string::npos) << run.out;
+      const double actual = std::strtod(run.out.c_str() + at + 14, nullptr);
+      at = run.out.find("\"nominal_gal\": ", at);
+      ASSERT_NE(at, std::string::npos) << run.out;
+      const double nominal = std::strtod(run.out.c_str() + at + 15, nullptr);
+      EXPECT_GT(actual, 0) << run.out;
+      EXPECT_NEAR(nominal, actual * c.scale, 1e-12 * actual * c.scale) << run.out;
+    }
+  }
+  ::unlink(table.c_str());
+}
+
+// Tables the tool cannot chart are named with what is wrong with them.
+TEST(CliTable, NamesATableThatHoldsNothingOrTooMuch) {
+  const struct {
+    const char* name;
+    const char* csv;
+    const char* message;  // after the file's name
+  } cases[] = {
+      {"nothing at any depth", "depth,volume\n0,0\n10,0\n",
+       ": the table holds nothing: its last volume is 0, so the tank would never hold anything"},
+      {"more than any tank", "depth,volume\n0,0\n10,1e308\n",
+       ": the table's last volume, 1e+308 gal, is more than a tank holds: at most 1e+15 gal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string table = test::TempPath("cli_test", "bad_table.csv");
+    std::ofstream(table) << c.csv;
+    for (const char* command : {"chart", "volume"}) {
+      std::vector<std::string> args = {command, "10x30x30 (100 gal Round)", "--table", table};
+      if (std::string(command) == "volume") args.push_back("5");
+      const CliRun run = Cli(args);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "kelvane3-cli: " + table + c.message + "\n");
+    }
+    ::unlink(table.c_str());
   }
 }
 

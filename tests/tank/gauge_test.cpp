@@ -12,8 +12,10 @@
 #include "tank/chart.h"
 #include "tank/description.h"
 #include "tank/presets.h"
+#include "tank/table_tank.h"
 #include "tank/volume.h"
 #include "tests/support/number_settings_guard.h"
+#include "tests/tank/reference_body.h"
 #include "tests/tank/reference_volume.h"
 #include "text/error.h"
 #include "text/number_format.h"
@@ -265,12 +267,10 @@ const ErrorCase ErrorCases[] = {
      "nominal volume 276 gal is out of range: the tank holds 275.68 gal nominal when full"},
     {"litres above full", [] { DepthForVolume(FirstPreset(), 275, 1040, false, true); },
      true, "volume 1040 L is out of range: the tank holds 1039.11 L when full"},
-    {"a tank under one inch",
-     [] { SteppedChart(HalfInchTank, 5, 0.25, false); }, false,
-     "Floating point division by zero"},
-    {"a tank under one inch with no capacity",
-     [] { RowAtDepth(HalfInchTank, 0, 0.25, false); }, false,
-     "Invalid floating point operation"},
+    {"the whole-inch chart of a tank under one inch",
+     [] { InchChart(HalfInchTank, 5); }, false, "Floating point division by zero"},
+    {"the whole-inch chart of a tank under one inch with no capacity",
+     [] { InchChart(HalfInchTank, 0); }, false, "Invalid floating point operation"},
 };
 
 TEST(Gauge, RefusesValuesOutsideTheTank) {
@@ -291,6 +291,111 @@ TEST(Gauge, RefusesValuesOutsideTheTank) {
   EXPECT_NO_THROW(SteppedChart(FirstPreset(), 275, 12, false));
   EXPECT_NO_THROW(SteppedChart(FirstPreset(), 275, 0.15875, true));
   EXPECT_NO_THROW(SteppedChart(FirstPreset(), 275, 30.48, true));
+}
+
+// Where the last whole inch holds next to nothing (under 1% of full) the
+// nominal figures are scaled to the full volume (elsewhere to the last whole
+// inch, as the whole-inch chart always was). Full volumes by the formula.
+TEST(NominalScale, ComesFromTheFullVolumeWhereTheLastWholeInchHoldsNextToNothing) {
+  const double pi = std::acos(-1.0);
+  // The half-inch flat oval: two quarter-inch half circles and a box 9.5 wide.
+  const double halfInchFull = (pi * 0.25 * 0.25 + 9.5 * 0.5) * 10 / 231;
+  // A 0.5 in round tank 0.5 long, pitched 1 in/ft with its stick 0.2 in from
+  // the low end: at a reading of 0 it holds well under 1% of its full volume.
+  const TankValues tinyPitched =
+      DecodeTank("0.5x0.5x0.5 (1 gal Round, pitch 1 in/ft, stick 0.2)");
+  const double tinyFull = pi * 0.25 * 0.25 * 0.5 / 231;
+  const struct {
+    const char* name;
+    TankValues tank;
+    int nominal;
+    double scale;
+  } cases[] = {
+      {"a level tank under an inch high", HalfInchTank, 5, 5 / halfInchFull},
+      {"no capacity: a scale of 0", HalfInchTank, 0, 0},
+      {"a pitched tank under an inch high", tinyPitched, 1, 1 / tinyFull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(NominalScale(c.tank, c.nominal), c.scale, 1e-12 * c.scale);
+    const GaugeRow full = RowAtDepth(c.tank, c.nominal, c.tank.height, false);
+    EXPECT_NEAR(full.nominal, full.actual * c.scale, 1e-12 * c.nominal);
+  }
+  // The stepped chart of the half-inch tank ends at its nominal capacity.
+  const std::vector<GaugeRow> rows = SteppedChart(HalfInchTank, 5, 0.25, false);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NEAR(rows[0].nominal, 2.5, 1e-12);
+  EXPECT_NEAR(rows[1].nominal, 5, 1e-12);
+}
+
+// Readings a hair inside either end of the stick never hold more than the
+// height does nor less than 0 does, and what they hold can be asked back.
+// Tanks whose integrals rounded the other way a hair below the top.
+TEST(GallonsAtReading, StaysWithinWhatTheEndsOfTheStickHold) {
+  const char* const tanks[] = {
+      "16.521238177403806x16.521238177403806x87.249183089455656 (100 gal Round, "
+      "pitch 1.7615226043554211 in/ft, stick 86.549815383438258)",
+      "41.101635254154083x40.928384586630266x177.66548027230306 (100 gal Flat, "
+      "pitch 0.0015356567498711858 in/ft, stick 168.194866150168)",
+      "41.751602949677782x41.751602949677782x29.099045958214898 (100 gal Round, "
+      "pitch 0.39383766801216835 in/ft, stick 27.488672092253843, dish heads 5)",
+      "15.065271218221657x12.47347556913663x193.55190093083209 (100 gal Vertical, "
+      "pitch 0.0057740337106728535 in/ft, stick 62.637862300796435)",
+      "58.25062456448812x58.25062456448812x39.153540014382941 (100 gal Round, "
+      "pitch 0.0019016010531520942 in/ft, stick 29.138496084161751, f&d heads)",
+  };
+  for (const char* description : tanks) {
+    SCOPED_TRACE(description);
+    const TankModel model = ModelOf(DecodeTank(description));
+    const double h = model.height;
+    const double top = model.gallons(h);
+    const double bottom = model.gallons(0);
+    for (const double hair : {1e-12, 1e-10, 1e-9, 1e-6}) {
+      SCOPED_TRACE(hair);
+      const double below = model.gallons(h - hair);
+      EXPECT_LE(below, top);
+      EXPECT_GE(model.gallons(hair), bottom);
+      // The stick can read what the tank holds a hair below the top, and
+      // finds a reading that holds it.
+      const double depth = DepthForVolume(model, 100, below, false, false);
+      EXPECT_LE(depth, h);
+      EXPECT_NEAR(model.gallons(depth), below, 1e-12 * top);
+    }
+  }
+}
+
+// A table whose cubic flattens into a row that the next row repeats: the
+// depth at which it holds a volume is the lowest that does, to 1e-9 in, also
+// where the volume lies within rounding of the row's. Between 10 and 20 in
+// both slopes are 0, so the table is 50 (3t² − 2t³), t = (d − 10) / 10: the
+// depths below come from that cubic, by bisection in long double.
+TEST(DepthForVolume, FindsATablesDepthToTheLastBitBesideAFlatStretch) {
+  const TableTank table = TableTank::FromCsv(
+      "depth,volume\n0,0\n10,0\n20,50\n30,50\n40,100\n", "flat.csv", false);
+  const TankModel model =
+      TableModel(table, DecodeTank("40x40x40 (100 gal Round)"), "flat.csv");
+  const auto cubicDepth = [](long double volume) {
+    long double lo = 0, hi = 1;
+    for (int i = 0; i < 200; ++i) {
+      const long double t = (lo + hi) / 2;
+      (50 * t * t * (3 - 2 * t) < volume ? lo : hi) = t;
+    }
+    return static_cast<double>(10 + 10 * (lo + hi) / 2);
+  };
+  const struct {
+    const char* name;
+    double volume;
+    double depth;
+  } cases[] = {
+      {"the flat row's own volume: where the flat stretch begins", 50, 20},
+      {"a hair below the flat row", 50 - 1e-13, cubicDepth(50 - 1e-13)},
+      {"within rounding of the flat row", std::nextafter(50.0, 0.0),
+       cubicDepth(std::nextafter(50.0, 0.0))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(DepthForVolume(model, 100, c.volume, false, false), c.depth, 1e-9);
+  }
 }
 
 }  // namespace

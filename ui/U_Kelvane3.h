@@ -20,6 +20,7 @@ class QScrollArea;
 namespace kelvane {
 
 class ColorPanel;
+class KeepOnScreen;
 class LinkLabel;
 class PictureBox;
 class RadioGroup;
@@ -151,6 +152,11 @@ class TForm1 : public QWidget {
   // width for a chart that fits it.
   void FitChartArea();
   void PlaceBottomLine();
+  // Where the window, as placed, is too low for the panel, the panel's
+  // vertical scroll bar would take width the panel needs and bring a
+  // horizontal one too: the window is widened by the scroll bar first, as far
+  // as the screen has room.
+  void WidenForScrollBar(KeepOnScreen& keep);
   void CapacityBoxClicked(QObject* sender);
   // Shows the tank's picture: the picture file of its shape when one lies
   // beside the program, its designed drawing for a shape or heads without a

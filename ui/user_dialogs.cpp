@@ -66,7 +66,10 @@ PrintRange FromQt(QAbstractPrintDialog::PrintRange range) {
 // though no smaller than its content needs where the screen has room for that.
 void KeepDialogOnScreen(QDialog& dialog) {
   dialog.ensurePolished();
-  const QSize size = dialog.testAttribute(Qt::WA_Resized) ? dialog.size() : dialog.sizeHint();
+  // Qt sizes its print dialog to the least its layout allows, which cuts
+  // off the page range's caption and choices: no smaller than it asks to be.
+  const QSize hint = dialog.sizeHint();
+  const QSize size = dialog.testAttribute(Qt::WA_Resized) ? dialog.size().expandedTo(hint) : hint;
   WindowRequest request{size, false, true, {}, dialog.minimumSizeHint()};
   if (const QWidget* parent = dialog.parentWidget(); parent != nullptr && parent->isVisible()) {
     const QRect over = parent->window()->frameGeometry();

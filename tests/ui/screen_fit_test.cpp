@@ -177,8 +177,8 @@ TEST(ScreenFit, AMainWindowTooLowForItsPanelIsWiderByTheScrollBarFirst) {
 // The file dialogs (Fit to a chart over the main window, Save and Load over
 // the preview) and the print dialog at scale factors where Qt's own sizes of
 // them, in logical pixels, were taller than the screen, the title bar above
-// it: each comes up wholly on the screen, no smaller than its content needs,
-// and at its own size where that fits (as it comes up on a large screen at the
+// it: each comes up wholly on the screen, no smaller than its content needs
+// and than it asks to be, and at its own size where that fits (as it comes up on a large screen at the
 // same scale factor).
 TEST(ScreenFit, TheFileAndPrintDialogsLieOnTheScreenAtEveryScale) {
   const struct {
@@ -211,12 +211,15 @@ TEST(ScreenFit, TheFileAndPrintDialogsLieOnTheScreenAtEveryScale) {
       EXPECT_LE((frame.x() + frame.width()) * factor, c.screen.width);
       EXPECT_LE((frame.y() + frame.height()) * factor, c.screen.height);
       const QSize frameExtra = frame.size() - client;
-      const QSize least = report.least.at(dialog);
-      if (least.height() + frameExtra.height() <= available.height()) {
-        EXPECT_GE(client.height(), least.height());
-      }
-      if (least.width() + frameExtra.width() <= available.width()) {
-        EXPECT_GE(client.width(), least.width());
+      // No smaller than its content needs, nor than it asks to be, where
+      // the screen has room for that.
+      for (const QSize& wanted : {report.least.at(dialog).least, report.least.at(dialog).hint}) {
+        if (wanted.height() + frameExtra.height() <= available.height()) {
+          EXPECT_GE(client.height(), wanted.height());
+        }
+        if (wanted.width() + frameExtra.width() <= available.width()) {
+          EXPECT_GE(client.width(), wanted.width());
+        }
       }
       const QSize ownSize = own.windows.at(dialog).client;
       if (ownSize.width() + frameExtra.width() <= available.width()) {

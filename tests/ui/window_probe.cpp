@@ -26,9 +26,10 @@
 // Given "dialogs" as its second argument it opens instead the main window and
 // the preview, and over them the file dialogs and the print dialog as their
 // commands do, each reported as a window (open-main, save-preview,
-// open-preview, print-preview) with the least size its content asks for:
+// open-preview, print-preview) with the least size its content needs and the
+// size it asks for:
 //
-//   least <name> <w h>
+//   least <name> <w h> <w h>
 
 #include <cstdio>
 #include <functional>
@@ -304,8 +305,10 @@ void ReportDialog(const std::string& name, const std::function<void()>& run) {
     Settle(*dialog);
     ReportWindow(name, *dialog, {});
     const QSize least = dialog->minimumSizeHint();
+    const QSize hint = dialog->sizeHint();
     Say("least " + name + " " + std::to_string(least.width()) + " " +
-        std::to_string(least.height()));
+        std::to_string(least.height()) + " " + std::to_string(hint.width()) + " " +
+        std::to_string(hint.height()));
     seen = true;
     dialog->reject();
   });

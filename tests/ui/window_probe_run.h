@@ -57,7 +57,11 @@ struct ProbeReport {
     int width = 0;  // the vertical one's
   };
   std::map<std::string, Bars> bars;  // by window
-  std::map<std::string, QSize> least;  // by window: the least size its content asks for
+  struct Sizes {
+    QSize least;  // the least its content needs
+    QSize hint;   // what it asks for
+  };
+  std::map<std::string, Sizes> least;  // by window
 };
 
 inline QRect ReadRect(std::istream& in) {
@@ -134,9 +138,9 @@ inline ProbeReport RunProbe(const std::string& rowName, const ProbeScreen& scree
       report.bars[name] = {h != 0, v != 0, width};
     } else if (kind == "least") {
       std::string name;
-      int w = 0, h = 0;
-      in >> name >> w >> h;
-      report.least[name] = QSize(w, h);
+      int w = 0, h = 0, hintW = 0, hintH = 0;
+      in >> name >> w >> h >> hintW >> hintH;
+      report.least[name] = {QSize(w, h), QSize(hintW, hintH)};
     } else if (kind == "fault") {
       report.faults.push_back(line.substr(6));
     }

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include "image/jpeg.h"
@@ -115,7 +116,8 @@ TForm1::TForm1(const QString& pictureFolder, QWidget* parent, double scale)
   }
   // The client area, centred on the screen when shown, and smaller where the
   // screen is; as designed, or wider by a wide chart.
-  new KeepOnScreen(*this, {size(), false, true, {}, {}});
+  auto* keep = new KeepOnScreen(*this, {size(), false, true, {}, {}});
+  keep->SetOnPlaced([this, keep] { WidenForScrollBar(*keep); });
 }
 
 TForm1::~TForm1() = default;
@@ -244,6 +246,22 @@ void TForm1::PlaceBottomLine() {
   const int lineHeight = layout_.Px(CreditLineHeight);
   StaticText1->setGeometry(0, height() - lineHeight, width(), lineHeight);
   panelView_->setGeometry(0, 0, width(), std::max(0, height() - lineHeight));
+}
+
+void TForm1::WidenForScrollBar(KeepOnScreen& keep) {
+  if (isMaximized() || isFullScreen()) return;
+  const int lineHeight = layout_.Px(CreditLineHeight);
+  const QSize design = layout_.Size(987, 757);
+  // The controls right of the chart move along with a chart wider than
+  // designed (FitChartArea), and the panel is as much wider.
+  const int needed = design.width() + std::max(0, ScaledBox->x() - layout_.Px(784));
+  const int bar = panelView_->verticalScrollBar()->sizeHint().width();
+  const QSize view = panelView_->size();
+  // Too low for the panel, wide enough but for the scroll bar: a window
+  // narrowed further (by the screen or its user) is left as it is.
+  if (view.height() >= design.height() - lineHeight) return;
+  if (view.width() < needed || view.width() >= needed + bar) return;
+  keep.Widen(needed + bar - view.width());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

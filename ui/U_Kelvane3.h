@@ -20,6 +20,7 @@ class QScrollArea;
 namespace kelvane {
 
 class ColorPanel;
+class KeepOnScreen;
 class LinkLabel;
 class PictureBox;
 class RadioGroup;
@@ -155,6 +156,11 @@ class TForm1 : public QWidget {
   void PlaceBottomLine();
   // The check boxes' captions in the chart's volume unit.
   void ShowVolumeUnit();
+  // Where the window, as placed, is too low for the panel, the panel's
+  // vertical scroll bar would take width the panel needs and bring a
+  // horizontal one too: the window is widened by the scroll bar first, as far
+  // as the screen has room.
+  void WidenForScrollBar(KeepOnScreen& keep);
   void CapacityBoxClicked(QObject* sender);
   // Runs the tank-selection step for the selected tank, when there is one.
   void ChartSelectedTank(QObject* sender);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include "print/default_printer.h"
 #include "print/pdf_file_printer.h"
 #include "ui/qt_print_dialog_parts.h"
+#include "ui/window_placement.h"
 
 namespace kelvane {
 
@@ -54,6 +56,27 @@ PrintRange FromQt(QAbstractPrintDialog::PrintRange range) {
     default:
       return PrintRange::AllPages;
   }
+}
+
+// Qt's file and print dialogs come up at a size of their own in logical
+// pixels, which at a large scale factor is taller than a small screen, and
+// centred over their window with a guess at the frame. Each comes up instead
+// centred over the window it was opened from and wholly on the screen, frame
+// and title bar too: moved onto it and, where the screen is smaller, shrunk,
+// though no smaller than its content needs where the screen has room for that.
+void KeepDialogOnScreen(QDialog& dialog) {
+  dialog.ensurePolished();
+  // Qt sizes its print dialog to the least its layout allows, which cuts
+  // off the page range's caption and choices: no smaller than it asks to be.
+  const QSize hint = dialog.sizeHint();
+  const QSize size = dialog.testAttribute(Qt::WA_Resized) ? dialog.size().expandedTo(hint) : hint;
+  WindowRequest request{size, false, true, {}, dialog.minimumSizeHint()};
+  if (const QWidget* parent = dialog.parentWidget(); parent != nullptr && parent->isVisible()) {
+    const QRect over = parent->window()->frameGeometry();
+    request.centred = false;
+    request.position = over.center() - QPoint(size.width() / 2, size.height() / 2);
+  }
+  new KeepOnScreen(dialog, request);
 }
 
 // Makes the printer chosen in the dialog the current one. The current printer
@@ -206,6 +229,7 @@ class QtUserDialogs : public UserDialogs {
     ShowOptions(dialog.Parts());
     new SelectOnShow(dialog, dialog.Parts(), current);
     if (onShow) onShow();
+    KeepDialogOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
 
     settings.Range = FromQt(dialog.printRange());
@@ -245,6 +269,7 @@ class QtUserDialogs : public UserDialogs {
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QString::fromStdString(settings.DefaultExt));
     if (!settings.FileName.empty()) dialog.selectFile(FromLocalPath(settings.FileName));
+    KeepDialogOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     settings.FileName = ToLocalPath(dialog.selectedFiles().constFirst());
     return true;

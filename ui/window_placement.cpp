@@ -122,8 +122,19 @@ void KeepOnScreen::PlaceForRequest() {
                                            placedFrame_.top() + placedFrame_.bottom());
     window_.setMinimumSize(request_.minimum.boundedTo(room));
   }
+  placedArea_ = area;
   window_.setGeometry(PlaceWindow(request_, placedFrame_, area));
   if (placed_) placed_();
+}
+
+void KeepOnScreen::Widen(int extra) {
+  if (extra <= 0) return;
+  const QRect client = window_.geometry();
+  const WindowRequest wider{QSize(client.width() + extra, client.height()), false,
+                            request_.centred,
+                            client.topLeft() - QPoint(placedFrame_.left(), placedFrame_.top()),
+                            {}};
+  window_.setGeometry(PlaceWindow(wider, placedFrame_, placedArea_));
 }
 
 void KeepOnScreen::Check(bool exposed) {

@@ -55,6 +55,12 @@ class KeepOnScreen : public QObject {
   // Called after each placement, once the window has its new geometry.
   void SetOnPlaced(std::function<void()> placed) { placed_ = std::move(placed); }
 
+  // Makes the placed window's client area wider by extra, as far as the area
+  // it was placed on has room: centred again where its request is centred,
+  // else moved left only as far as its right edge needs. For a window that
+  // finds, once placed, that it needs more width at the height it got.
+  void Widen(int extra);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The frame the platform reports around the window now; none before the
@@ -81,6 +87,7 @@ class KeepOnScreen : public QObject {
   bool settling_ = false;  // placed, and not yet exposed with its frame
   QMargins knownFrame_;    // the frame the window last had while shown
   QMargins placedFrame_;   // the frame of the last placement
+  QRect placedArea_;       // the available area of the last placement
   QPointer<QObject> watchedHandle_;  // the platform window, for its exposure
   std::function<void()> placed_;
 };

@@ -4,6 +4,7 @@
 // the screen, the design place and size kept where they fit, and the
 // controls a person needs in view.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,14 @@ TEST(ScreenFit, EveryWindowLiesOnItsScreenWithItsControlsInView) {
           EXPECT_GE(side, screen - 1);
         }
       };
-      expectSide(frame.width(), design.width(), available.width());
+      // The main window, too low for its panel, is wider by the panel's
+      // vertical scroll bar where the screen has room for that.
+      int designWidth = design.width();
+      if (std::string(window) == "TForm1" && report.bars.count(window) == 1 &&
+          report.bars.at(window).vertical) {
+        designWidth += report.bars.at(window).width;
+      }
+      expectSide(frame.width(), designWidth, available.width());
       expectSide(frame.height(), design.height(), available.height());
     }
     // The first showing's full-page view is the one Full Page gives: the
@@ -125,6 +133,103 @@ TEST(ScreenFit, EveryWindowLiesOnItsScreenWithItsControlsInView) {
       const auto& [whole, visible] = report.controls.at(control);
       EXPECT_FALSE(whole.isEmpty());
       EXPECT_EQ(visible, whole);
+    }
+  }
+}
+
+// Screens on which the main window, too low for its panel, scrolled it up
+// and down, and that scroll bar took the width the panel needs, so that a
+// horizontal one cut off the second check box and the picture.
+TEST(ScreenFit, AMainWindowTooLowForItsPanelIsWiderByTheScrollBarFirst) {
+  const struct {
+    const char* name;
+    ProbeScreen screen;
+  } cases[] = {
+      {"1280x720 at 1.25", {1280, 720, "1.25"}},
+      {"1280x720 at 1.5", {1280, 720, "1.5"}},
+      {"1366x768 at 1.5", {1366, 768, "1.5"}},
+      {"1920x1080 at 2", {1920, 1080, "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProbeReport report = RunProbe(c.name, c.screen);
+    ASSERT_EQ(report.status, 0) << report.output;
+    ASSERT_EQ(report.windows.count("TForm1"), 1u) << report.output;
+    ASSERT_EQ(report.bars.count("TForm1"), 1u) << report.output;
+    const auto& [frame, client] = report.windows.at("TForm1");
+    const auto& bars = report.bars.at("TForm1");
+    const DesignLayout d(report.scale);
+    EXPECT_LT(client.height(), d.Px(757));
+    EXPECT_TRUE(bars.vertical);
+    EXPECT_FALSE(bars.horizontal);
+    EXPECT_GT(bars.width, 0);
+    EXPECT_EQ(client.width(), d.Px(987) + bars.width);
+    EXPECT_TRUE(report.available.contains(frame))
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height();
+    // Still centred across the screen, to the pixel a fractional scale leaves.
+    EXPECT_LE(std::abs((frame.left() - report.available.left()) -
+                       (report.available.right() - frame.right())),
+              2);
+  }
+}
+
+// The file dialogs (Fit to a chart over the main window, Save and Load over
+// the preview) and the print dialog at scale factors where Qt's own sizes of
+// them, in logical pixels, were taller than the screen, the title bar above
+// it: each comes up wholly on the screen, no smaller than its content needs
+// and than it asks to be, and at its own size where that fits (as it comes up on a large screen at the
+// same scale factor).
+TEST(ScreenFit, TheFileAndPrintDialogsLieOnTheScreenAtEveryScale) {
+  const struct {
+    const char* name;
+    ProbeScreen screen;
+  } cases[] = {
+      {"1280x720 at 2: every dialog too tall", {1280, 720, "2"}},
+      {"1366x768 at 2: every dialog too tall", {1366, 768, "2"}},
+      {"1280x720 at 1.5: the print dialog too tall", {1280, 720, "1.5"}},
+  };
+  const char* const dialogs[] = {"open-main", "save-preview", "open-preview", "print-preview"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProbeReport own =
+        RunProbe(std::string(c.name) + " large", {1920, 1080, c.screen.scaleFactor}, "dialogs");
+    ASSERT_EQ(own.status, 0) << own.output;
+    const ProbeReport report = RunProbe(c.name, c.screen, "dialogs");
+    ASSERT_EQ(report.status, 0) << report.output;
+    const QRect available = report.available;
+    ASSERT_FALSE(available.isEmpty()) << report.output;
+    const double factor = std::stod(c.screen.scaleFactor);
+    for (const char* dialog : dialogs) {
+      SCOPED_TRACE(dialog);
+      ASSERT_EQ(report.windows.count(dialog), 1u) << report.output;
+      ASSERT_EQ(own.windows.count(dialog), 1u) << own.output;
+      ASSERT_EQ(report.least.count(dialog), 1u) << report.output;
+      const auto& [frame, client] = report.windows.at(dialog);
+      EXPECT_TRUE(available.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
+                                             << frame.width() << "x" << frame.height();
+      EXPECT_LE((frame.x() + frame.width()) * factor, c.screen.width);
+      EXPECT_LE((frame.y() + frame.height()) * factor, c.screen.height);
+      const QSize frameExtra = frame.size() - client;
+      // No smaller than its content needs, nor than it asks to be, where
+      // the screen has room for that.
+      for (const QSize& wanted : {report.least.at(dialog).least, report.least.at(dialog).hint}) {
+        if (wanted.height() + frameExtra.height() <= available.height()) {
+          EXPECT_GE(client.height(), wanted.height());
+        }
+        if (wanted.width() + frameExtra.width() <= available.width()) {
+          EXPECT_GE(client.width(), wanted.width());
+        }
+      }
+      const QSize ownSize = own.windows.at(dialog).client;
+      if (ownSize.width() + frameExtra.width() <= available.width()) {
+        EXPECT_EQ(client.width(), ownSize.width());
+      }
+      if (ownSize.height() + frameExtra.height() <= available.height()) {
+        EXPECT_EQ(client.height(), ownSize.height());
+      } else {
+        EXPECT_GE(frame.height(), available.height() - 1);
+      }
     }
   }
 }

@@ -13,13 +13,26 @@
 //   view <when> <x y w h> <w h>        the preview's paint box and its scroll
 //                                      box's viewport: "first" as first shown,
 //                                      "again" once Full Page is chosen again
+//   bars <window> <h> <v> <w>          whether the scroll area that holds a
+//                                      window's content shows its horizontal
+//                                      and its vertical scroll bar (1 or 0),
+//                                      and the vertical one's width
 //   label <window> <state> <name>      a label that was checked, then for each
 //   fault <window> <state> <text...>   a label that meets a sibling control or
 //                                      has less room than its text needs
 //
 // It exits 0 once everything is reported.
+//
+// Given "dialogs" as its second argument it opens instead the main window and
+// the preview, and over them the file dialogs and the print dialog as their
+// commands do, each reported as a window (open-main, save-preview,
+// open-preview, print-preview) with the least size its content needs and the
+// size it asks for:
+//
+//   least <name> <w h> <w h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,11 +46,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "print/current_printer.h"
+#include "print/default_printer.h"
 #include "print/fake_printer.h"
+#include "print/pdf_file_printer.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/U_DefineTank.h"
 #include "ui/UPrintPreview3.h"
@@ -214,6 +232,12 @@ int Probe(double scale) {
                 {"ScaledBox", form.ScaledBox},
                 {"StaticText1", form.StaticText1}});
   CheckLabels("TForm1", "start", form, names);
+  if (const auto* view = form.Panel1->parentWidget()->parentWidget();
+      const auto* area = qobject_cast<const QScrollArea*>(view)) {
+    Say(std::string("bars TForm1 ") + (area->horizontalScrollBar()->isVisible() ? "1" : "0") +
+        " " + (area->verticalScrollBar()->isVisible() ? "1" : "0") + " " +
+        std::to_string(area->verticalScrollBar()->sizeHint().width()));
+  }
 
   // As "Print chart" shows it: a document of one page in the full-page view.
   preview.NewDocument();
@@ -271,6 +295,84 @@ int Probe(double scale) {
   return 0;
 }
 
+// Opens a dialog with run and, once it is on the screen, reports it and
+// cancels it.
+void ReportDialog(const std::string& name, const std::function<void()>& run) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    Settle(*dialog);
+    ReportWindow(name, *dialog, {});
+    const QSize least = dialog->minimumSizeHint();
+    const QSize hint = dialog->sizeHint();
+    Say("least " + name + " " + std::to_string(least.width()) + " " +
+        std::to_string(least.height()) + " " + std::to_string(hint.width()) + " " +
+        std::to_string(hint.height()));
+    seen = true;
+    dialog->reject();
+  });
+  run();
+  if (!seen) Say("missing " + name);
+}
+
+int ProbeDialogs(double scale) {
+  QTemporaryDir folder;
+  const std::string start = folder.path().toStdString() + "/";
+  // Printing to a PDF file: the print dialog comes up without a print system.
+  SetCurrentPrinter(
+      std::make_unique<PdfFilePrinter>(EmbeddedDefaultGeometry(), start + "chart.pdf"));
+  const std::unique_ptr<UserDialogs> dialogs = NewQtDialogs();
+
+  TForm1 form(folder.path(), nullptr, scale);
+  TPrintpreview preview(&form, scale);
+  form.SetPrintpreview(&preview);
+  Say("scale " + std::to_string(scale));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    Say("available " + Text(screen->availableGeometry()));
+  }
+  const auto fileSettings = [&start](const char* title) {
+    FileDialogSettings settings;
+    settings.Title = title;
+    settings.Filter = "Charts (*.txt)|*.txt|All files (*.*)|*.*";
+    settings.InitialDir = start;
+    return settings;
+  };
+
+  form.show();
+  form.activateWindow();
+  Settle(form);
+  (void)QTest::qWaitForWindowActive(&form);
+  ReportDialog("open-main", [&] {
+    FileDialogSettings settings = fileSettings("Fit to a chart");
+    dialogs->ExecuteOpenDialog(settings);
+  });
+
+  preview.NewDocument();
+  preview.ShowPreview();
+  preview.show();
+  preview.activateWindow();
+  Settle(preview);
+  (void)QTest::qWaitForWindowActive(&preview);
+  ReportDialog("save-preview", [&] {
+    FileDialogSettings settings = fileSettings("Save");
+    settings.OverwritePrompt = true;
+    dialogs->ExecuteSaveDialog(settings);
+  });
+  ReportDialog("open-preview", [&] {
+    FileDialogSettings settings = fileSettings("Load");
+    dialogs->ExecuteOpenDialog(settings);
+  });
+  ReportDialog("print-preview", [&] {
+    PrintDialogSettings settings{1, 1, 1, 1, PrintRange::AllPages, 1};
+    dialogs->ExecutePrintDialog(settings, {});
+  });
+  preview.hide();
+  form.hide();
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 }  // namespace kelvane
 
@@ -278,5 +380,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   const double scale = args.size() > 1 ? args[1].toDouble() : kelvane::DesignScale();
-  return kelvane::Probe(scale > 0 ? scale : kelvane::DesignScale());
+  const double used = scale > 0 ? scale : kelvane::DesignScale();
+  if (args.size() > 2 && args[2] == QLatin1String("dialogs")) return kelvane::ProbeDialogs(used);
+  return kelvane::Probe(used);
 }

@@ -51,6 +51,17 @@ struct ProbeReport {
   std::map<std::string, View> views;  // by "first" and "again"
   std::vector<std::string> labels;          // "window state label", each one checked
   std::vector<std::string> faults;
+  struct Bars {
+    bool horizontal = false;
+    bool vertical = false;
+    int width = 0;  // the vertical one's
+  };
+  std::map<std::string, Bars> bars;  // by window
+  struct Sizes {
+    QSize least;  // the least its content needs
+    QSize hint;   // what it asks for
+  };
+  std::map<std::string, Sizes> least;  // by window
 };
 
 inline QRect ReadRect(std::istream& in) {
@@ -61,7 +72,9 @@ inline QRect ReadRect(std::istream& in) {
 
 // Runs the probe once on Qt's offscreen platform with the given screen as its
 // only one.
-inline ProbeReport RunProbe(const std::string& rowName, const ProbeScreen& screen) {
+// mode: the probe's second argument ("dialogs"), or none.
+inline ProbeReport RunProbe(const std::string& rowName, const ProbeScreen& screen,
+                            const std::string& mode = "") {
   ProbeReport report;
   std::string tag = rowName;
   for (char& c : tag) {
@@ -77,7 +90,7 @@ inline ProbeReport RunProbe(const std::string& rowName, const ProbeScreen& scree
   const std::string command = std::string("QT_QPA_PLATFORM='offscreen:configfile=") + config +
                               "' QT_SCALE_FACTOR=" + screen.scaleFactor + " '" +
                               KELVANE_WINDOW_PROBE + "' " +
-                              std::to_string(screen.designScale) + " 2>/dev/null";
+                              std::to_string(screen.designScale) + " " + mode + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return report;
   char buffer[4096];
@@ -118,6 +131,16 @@ inline ProbeReport RunProbe(const std::string& rowName, const ProbeScreen& scree
       report.views[when] = {box, QSize(w, h)};
     } else if (kind == "label") {
       report.labels.push_back(line.substr(6));
+    } else if (kind == "bars") {
+      std::string name;
+      int h = 0, v = 0, width = 0;
+      in >> name >> h >> v >> width;
+      report.bars[name] = {h != 0, v != 0, width};
+    } else if (kind == "least") {
+      std::string name;
+      int w = 0, h = 0, hintW = 0, hintH = 0;
+      in >> name >> w >> h >> hintW >> hintH;
+      report.least[name] = {QSize(w, h), QSize(hintW, hintH)};
     } else if (kind == "fault") {
       report.faults.push_back(line.substr(6));
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gfx/utf8.h"
+#include "text/utf8.h"
 
 namespace kelvane {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gfx/byte_reader.h"
-#include "gfx/utf8.h"
+#include "text/utf8.h"
 
 namespace kelvane::emf_play {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfx/byte_reader.h"
-#include "gfx/utf8.h"
+#include "text/utf8.h"
 #include "metafile/text_placement.h"
 
 namespace kelvane::emf_play {

@@ -14,7 +14,7 @@
 #include "metafile/emf_record_bounds.h"
 #include "metafile/emf_records.h"
 #include "gfx/font_metrics.h"
-#include "gfx/utf8.h"
+#include "text/utf8.h"
 #include "text/error.h"
 
 namespace kelvane {

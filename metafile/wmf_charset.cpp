@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "metafile/wmf_charset.h"
 
-#include "gfx/utf8.h"
+#include "text/utf8.h"
 
 namespace kelvane::wmf {
 

@@ -13,7 +13,7 @@
 #include <QPolygonF>
 
 #include "gfx/font_metrics.h"
-#include "gfx/utf8.h"
+#include "text/utf8.h"
 
 namespace kelvane {
 

@@ -3,45 +3,12 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
+
+#include "text/utf8.h"
 
 namespace kelvane {
 
 namespace {
-
-// One character of UTF-8 text: its code point and how many bytes it takes,
-// or nothing for a byte that starts no complete, shortest-form sequence.
-struct Decoded {
-  std::optional<char32_t> codePoint;
-  std::size_t size;
-};
-
-Decoded DecodeOne(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t size = 0;
-  char32_t code = 0;
-  char32_t lowest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    size = 2, code = lead & 0x1F, lowest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    size = 3, code = lead & 0x0F, lowest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    size = 4, code = lead & 0x07, lowest = 0x10000;
-  } else {
-    return {std::nullopt, 1};
-  }
-  if (at + size > text.size()) return {std::nullopt, 1};
-  for (std::size_t k = 1; k < size; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return {std::nullopt, 1};
-    code = (code << 6) | (byte(k) & 0x3F);
-  }
-  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    return {std::nullopt, 1};
-  }
-  return {code, size};
-}
 
 // Characters that print nothing, or nothing a reader could tell from a
 // blank or from no character at all.
@@ -84,23 +51,24 @@ std::string ShownText(std::string_view text, std::size_t limit) {
   std::size_t characters = 0;
   std::size_t at = 0;
   while (at < text.size()) {
-    const Decoded d = DecodeOne(text, at);
+    const Utf8Char d = DecodeUtf8At(text, at);
+    const std::size_t size = d.length == 0 ? 1 : d.length;
     if (limit == 0 || characters < limit) {
-      if (!d.codePoint) {
+      if (d.length == 0) {
         shown += "\\x";
         AppendHex(shown, static_cast<unsigned char>(text[at]), 2);
-      } else if (*d.codePoint < 0x20 || *d.codePoint == 0x7F) {
-        AppendControl(shown, static_cast<unsigned char>(*d.codePoint));
-      } else if (Invisible(*d.codePoint)) {
-        const bool wide = *d.codePoint > 0xFFFF;
+      } else if (d.codePoint < 0x20 || d.codePoint == 0x7F) {
+        AppendControl(shown, static_cast<unsigned char>(d.codePoint));
+      } else if (Invisible(d.codePoint)) {
+        const bool wide = d.codePoint > 0xFFFF;
         shown += wide ? "\\U" : "\\u";
-        AppendHex(shown, *d.codePoint, wide ? 8 : 4);
+        AppendHex(shown, d.codePoint, wide ? 8 : 4);
       } else {
-        shown.append(text.substr(at, d.size));
+        shown.append(text.substr(at, size));
       }
     }
     ++characters;
-    at += d.size;
+    at += size;
   }
   if (limit != 0 && characters > limit) {
     shown += "\u2026 (" + std::to_string(characters) + " characters)";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/cli_run.h"
+#include "tests/support/oval_reference.h"
 #include "text/machine_number.h"
 
 namespace kelvane::test {
@@ -104,23 +105,7 @@ TEST(CliFit, FailsWithTheFileAndLineOrAUsageError) {
   }
 }
 
-// The gallons a vertical oval H high, W wide and L long holds at a depth:
-// half circles of radius W/2 at the bottom and the top, straight sides
-// between; Simpson's rule over the width of the level surface.
-double OvalGallons(double H, double W, double L, double depth) {
-  const double R = W / 2;
-  const auto width = [&](double y) {
-    const double below = std::min(y, H - y);
-    if (below >= R) return W;
-    const double off = R - below;
-    return 2 * std::sqrt(std::max(0.0, R * R - off * off));
-  };
-  constexpr int N = 20000;
-  const double h = depth / N;
-  double sum = width(0) + width(depth);
-  for (int i = 1; i < N; ++i) sum += width(i * h) * (i % 2 ? 4 : 2);
-  return sum * h / 3 * L / 231;
-}
+using test::OvalGallons;
 
 std::string Figure(double value) {
   char text[32];

@@ -10,6 +10,7 @@
 
 #include "tank/description.h"
 #include "text/chars.h"
+#include "tests/support/oval_reference.h"
 
 namespace kelvane {
 namespace {
@@ -71,23 +72,8 @@ TEST(TableTank, PassesThroughEveryRow) {
   }
 }
 
-// A vertical oval 44 high, 27 wide and 60 long: half circles of radius 13.5
-// at the bottom and the top, straight sides between. Its gallons at a depth
-// by Simpson's rule over the width of the level surface, in fine steps.
-double OvalGallons(double depth) {
-  constexpr double H = 44, W = 27, L = 60, R = W / 2;
-  const auto width = [](double y) {
-    const double below = std::min(y, H - y);  // distance from the nearer end
-    if (below >= R) return W;
-    const double off = R - below;
-    return 2 * std::sqrt(std::max(0.0, R * R - off * off));
-  };
-  constexpr int N = 200000;
-  const double h = depth / N;
-  double sum = width(0) + width(depth);
-  for (int i = 1; i < N; ++i) sum += width(i * h) * (i % 2 ? 4 : 2);
-  return sum * h / 3 * L / 231;
-}
+// A vertical oval 44 high, 27 wide and 60 long, in fine steps.
+double OvalGallons(double depth) { return test::OvalGallons(44, 27, 60, depth, 200000); }
 
 TEST(TableTank, ReadsASmoothTankBetweenItsWholeInches) {
   std::vector<Row> rows;

@@ -28,6 +28,7 @@
 #include "tank/fit.h"
 #include "tests/support/qt_app_environment.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/oval_reference.h"
 #include "ui/U_FitChart.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/radio_group.h"
@@ -266,23 +267,7 @@ TEST_F(FitWindowTest, AChoiceThePointsCannotFixSaysWhyAndCannotBeAdded) {
   EXPECT_TRUE(dialogs->Messages().empty());
 }
 
-// The gallons a vertical oval H high, W wide and L long holds at a depth:
-// half circles of radius W/2 at the bottom and the top, straight sides
-// between; Simpson's rule over the width of the level surface.
-double OvalGallons(double H, double W, double L, double depth) {
-  const double R = W / 2;
-  const auto width = [&](double y) {
-    const double below = std::min(y, H - y);
-    if (below >= R) return W;
-    const double off = R - below;
-    return 2 * std::sqrt(std::max(0.0, R * R - off * off));
-  };
-  constexpr int N = 20000;
-  const double h = depth / N;
-  double sum = width(0) + width(depth);
-  for (int i = 1; i < N; ++i) sum += width(i * h) * (i % 2 ? 4 : 2);
-  return sum * h / 3 * L / 231;
-}
+using test::OvalGallons;
 
 // Points of a 44.3 x 27.4 x 60.2 oval, fitted from tanks whose length is far
 // off: reached and added from a length past twice its start; refused, naming

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gfx/utf8.h"
+#include "text/utf8.h"
 
 namespace kelvane {
 
@@ -7,14 +7,9 @@ namespace {
 
 bool IsValidCodePoint(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
-// The code point of the sequence at utf8[at], and its length in bytes; length 0
-// when the bytes there do not form a valid sequence.
-struct Decoded {
-  char32_t codePoint = 0;
-  std::size_t length = 0;
-};
+}  // namespace
 
-Decoded DecodeAt(std::string_view utf8, std::size_t at) {
+Utf8Char DecodeUtf8At(std::string_view utf8, std::size_t at) {
   const auto lead = static_cast<unsigned char>(utf8[at]);
   if (lead < 0x80) return {lead, 1};
   std::size_t length = 0;
@@ -39,14 +34,12 @@ Decoded DecodeAt(std::string_view utf8, std::size_t at) {
   return {value, length};
 }
 
-}  // namespace
-
 std::u32string DecodeUtf8(std::string_view utf8) {
   std::u32string codePoints;
   codePoints.reserve(utf8.size());
   std::size_t at = 0;
   while (at < utf8.size()) {
-    const Decoded d = DecodeAt(utf8, at);
+    const Utf8Char d = DecodeUtf8At(utf8, at);
     if (d.length == 0) {
       codePoints.push_back(ReplacementCharacter);
       ++at;

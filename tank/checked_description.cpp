@@ -9,6 +9,7 @@
 #include "text/chars.h"
 #include "text/convert.h"
 #include "text/error.h"
+#include "text/shown_text.h"
 
 namespace kelvane {
 
@@ -16,8 +17,10 @@ namespace {
 
 std::string Number(double value) { return ToChars(value, std::chars_format::general, 15); }
 
+// The description and the pieces of it a message quotes are shown with
+// their non-printing characters escaped and, when long, shortened.
 [[noreturn]] void Refuse(std::string_view description, const std::string& why) {
-  throw Error("\"" + std::string(description) + "\": " + why);
+  throw Error("\"" + ShownText(description) + "\": " + why);
 }
 
 // What follows the first ')' (DecodeTank reads nothing beyond it), trimmed;
@@ -41,7 +44,7 @@ DescribedTank CheckedDescription(std::string_view description) {
   DescribedTank tank{DecodeTank(description), 0};
   const std::string_view after = TextAfterParen(description);
   if (!after.empty()) {
-    Refuse(description, "text after ')' is not read: '" + std::string(after) +
+    Refuse(description, "text after ')' is not read: '" + ShownText(after) +
                             "'; options go inside the parentheses, after a comma");
   }
   const TankValues& v = tank.values;
@@ -53,7 +56,7 @@ DescribedTank CheckedDescription(std::string_view description) {
       }
     }
     if (words.size() > 1) {
-      Refuse(description, "'" + v.paren + "' names both " + words[0] + " and " + words[1] +
+      Refuse(description, "'" + ShownText(v.paren) + "' names both " + words[0] + " and " + words[1] +
                               ": give one shape word");
     }
   }

@@ -93,6 +93,14 @@ TEST(CliMessages, EchoWhatWasGivenAsItReads) {
        "kelvane3-cli: \"" + std::string(200, '4') + "\xe2\x80\xa6 (100018 characters)\": '" +
            std::string(200, '4') +
            "\xe2\x80\xa6 (100000 characters)' is not a valid floating point value\n"},
+      {"100 KB after the parenthesis, shortened where it is quoted",
+       {"volume", "4x4x4 (1 gal Round)" + std::string(100000, 'a'), "1"},
+       1,
+       "kelvane3-cli: \"4x4x4 (1 gal Round)" + std::string(181, 'a') +
+           "\xe2\x80\xa6 (100019 characters)\": text after ')' is not read: '" +
+           std::string(200, 'a') +
+           "\xe2\x80\xa6 (100000 characters)'; options go inside the parentheses, after a "
+           "comma\n"},
   });
 }
 

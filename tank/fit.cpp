@@ -25,6 +25,7 @@
 #include "tank/tank_options.h"
 #include "text/csv_text.h"
 #include "text/machine_number.h"
+#include "text/shown_text.h"
 
 namespace kelvane {
 
@@ -35,7 +36,7 @@ namespace {
 double Number(const std::string& field, const std::string& column, int line) {
   const std::optional<double> value = ReadMachineNumber(field);
   if (!value) {
-    throw PointError(line, "the " + column + " '" + field + "' is not a number" +
+    throw PointError(line, "the " + column + " '" + ShownText(field) + "' is not a number" +
                                (field.find(',') != std::string::npos
                                     ? ": numbers are written with a point"
                                     : ""));
@@ -127,7 +128,7 @@ std::vector<FitPoint> ReadFitPoints(std::string_view csv, bool metric, double he
       if (fields[kind] == "delivery") {
         point.delivery = true;
       } else if (fields[kind] != "level") {
-        throw PointError(line, "the kind '" + fields[kind] + "' is neither level nor delivery");
+        throw PointError(line, "the kind '" + ShownText(fields[kind]) + "' is neither level nor delivery");
       }
     }
     const auto reading = [&](int at, const std::string& name) {
@@ -202,7 +203,7 @@ std::vector<FitDimension> ParseFitDimensions(std::string_view letters, TankShape
     if (word.find_first_not_of("HWLhwl") != std::string_view::npos) {
       std::string lower(word);
       for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      throw Error("--vary '" + std::string(word) + "' names no dimension" + hint +
+      throw Error("--vary '" + ShownText(word) + "' names no dimension" + hint +
                   (lower == "pitch" ? " (the pitch is fitted with --fit-pitch)" : ""));
     }
     for (const char letter : word) {
@@ -221,7 +222,7 @@ std::vector<FitDimension> ParseFitDimensions(std::string_view letters, TankShape
       }
     }
   }
-  if (dimensions.empty()) throw Error("--vary '" + std::string(letters) + "' names no dimension" + hint);
+  if (dimensions.empty()) throw Error("--vary '" + ShownText(letters) + "' names no dimension" + hint);
   return dimensions;
 }
 

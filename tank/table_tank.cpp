@@ -12,6 +12,7 @@
 #include "text/machine_number.h"
 #include "text/error.h"
 #include "text/number_format.h"
+#include "text/shown_text.h"
 
 namespace kelvane {
 
@@ -107,12 +108,12 @@ TableTank TableTank::FromCsv(std::string_view text, const std::string& name, boo
   for (const CsvRow& row : table.rows) {
     const auto fail = [&](const std::string& what) { Fail(name, row.line, what); };
     if (row.fields.size() != 2) {
-      fail("a row is a depth and a volume, two numbers with a comma between: '" + row.text + "'");
+      fail("a row is a depth and a volume, two numbers with a comma between: '" + ShownText(row.text) + "'");
     }
     const auto number = [&](const std::string& field, const char* what) {
       const std::optional<double> value = ReadMachineNumber(field);
       if (!value) {
-        fail(std::string(what) + " '" + field + "' is not a number" +
+        fail(std::string(what) + " '" + ShownText(field) + "' is not a number" +
              (field.find(',') != std::string::npos ? ": numbers are written with a point" : ""));
       }
       return *value;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/shown_text.h"
+
 namespace kelvane {
 
 namespace {
@@ -99,7 +101,7 @@ CsvTable ReadCsv(std::string_view text) {
     const auto again = std::find(names.begin() + i + 1, names.end(), names[i]);
     if (again != names.end()) {
       throw CsvError(table.header.line,
-                     "the header names the column '" + names[i] + "' twice (columns " +
+                     "the header names the column '" + ShownText(names[i]) + "' twice (columns " +
                          std::to_string(i + 1) + " and " +
                          std::to_string(again - names.begin() + 1) + ")");
     }

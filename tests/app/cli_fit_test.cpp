@@ -179,6 +179,10 @@ TEST(CliFit, ReadsPointFilesAsTheTablesAreRead) {
       {"blank lines before the header", "\n \n" "depth,volume\n" + rows("\n", false), 0, ""},
       {"a column named twice", "depth,volume,depth\n0,0,0\n", 1, twice},
       {"a column named twice after a blank line", "\r\ndepth,volume,depth\r\n0,0,0\r\n", 2, twice},
+      {"a column named twice, shown escaped and shortened",
+       "x\x1b" + std::string(300, 'y') + ",depth,x\x1b" + std::string(300, 'y') + "\n0,0,0\n", 1,
+       "the header names the column 'x\\e" + std::string(198, 'y') +
+           "\xe2\x80\xa6 (302 characters)' twice (columns 1 and 3)"},
       {"a quote left open", "depth,volume\n0,\"0\n10,1\n", 2,
        "field 2 opens a quote that the line does not close"},
   };

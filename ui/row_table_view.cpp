@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/row_table_view.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 
 #include "ui/accessibility.h"
@@ -17,17 +18,24 @@ RowTableView::RowTableView(QWidget* parent) : QTableView(parent) {
 // hidden row numbers.
 void RowTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QAbstractItemView::currentChanged(current, previous);
-  if (hasFocus()) NotifyAccessibleCurrentItem(*this);
+  if (QAccessible::isActive() && hasFocus()) NotifyAccessibleCurrentItem(*this);
 }
 
 void RowTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   QAbstractItemView::selectionChanged(selected, deselected);
-  NotifyAccessibleSelection(*this);
+  if (QAccessible::isActive()) NotifyAccessibleSelection(*this);
 }
 
 void RowTableView::focusInEvent(QFocusEvent* event) {
   QTableView::focusInEvent(event);
-  NotifyAccessibleCurrentItem(*this);
+  // After the focus change itself has been told, which happens once this
+  // event is handled: the current cell is what keeps the focus.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (QAccessible::isActive() && hasFocus()) NotifyAccessibleCurrentItem(*this);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace kelvane

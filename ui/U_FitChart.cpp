@@ -18,7 +18,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QString>
-#include <QTableView>
 #include <QVariant>
 
 #include "tank/description.h"
@@ -28,6 +27,7 @@
 #include "ui/captioned.h"
 #include "ui/color_panel.h"
 #include "ui/modal_result.h"
+#include "ui/row_table_view.h"
 #include "ui/window_placement.h"
 
 namespace kelvane {
@@ -171,14 +171,12 @@ TFitChartDlg::TFitChartDlg(QWidget* parent, double scale) : QDialog(parent), lay
   ResidualsLabel = new QLabel("&Residuals", this);
   layout_.Place(*ResidualsLabel, Margin, 96 + ChoicesRow, 200, 24);
   residuals_ = new ResidualsModel(this);
-  ResidualsTable = new QTableView(this);
+  ResidualsTable = new RowTableView(this);
   ResidualsTable->setModel(residuals_);
-  ResidualsTable->verticalHeader()->hide();
   // Rows as high as the text with a little room, set once: a file of many
   // points is not measured row by row.
   ResidualsTable->verticalHeader()->setDefaultSectionSize(ResidualsTable->fontMetrics().height() + 6);
   ResidualsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ResidualsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   ResidualsTable->setTabKeyNavigation(false);
   ResidualsTable->setWordWrap(false);
   ResidualsTable->horizontalHeader()->setStretchLastSection(true);

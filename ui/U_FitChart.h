@@ -14,11 +14,11 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace kelvane {
 
 class ResidualsModel;  // the residuals table's rows
+class RowTableView;
 
 // "Fit to a chart": the tank fitted to a file of points, shown before it is
 // added to the tank list. It names the file and the tank fitted, gives the
@@ -60,7 +60,7 @@ class TFitChartDlg : public QDialog {
   QLabel* FittedLabel = nullptr;       // "Fitted tank"
   QLineEdit* FittedEdit = nullptr;     // the fitted description, read only
   QLabel* ResidualsLabel = nullptr;    // "Residuals"
-  QTableView* ResidualsTable = nullptr;  // a row a point, read only
+  RowTableView* ResidualsTable = nullptr;  // a row a point, read only
   QLabel* SummaryLabel = nullptr;      // rms, largest and warnings, or why no fit
   QPushButton* OKButton = nullptr;     // "Add to the list"
   QPushButton* CancelBtn = nullptr;

@@ -182,11 +182,25 @@ def fit_command(session, main):
 
 
 def fitted_tank(session, window):
-    """Points from the first preset's own slices fit it as it stands."""
+    """Points from the first preset's own slices fit it as it stands; the
+    residuals' children are their headings and then their cells, nothing for
+    row numbers, and their current cell is focused when they take the focus."""
     text = session.find(window, "text", "Fitted tank").queryText()
     fitted = text.getText(0, text.characterCount)
     if fitted != PRESETS[0]:
         raise Failure("the fitted tank reads %r, not %r" % (fitted, PRESETS[0]))
+    table = session.find(window, "table", "Residuals")
+    roles = [table.getChildAtIndex(i).getRoleName() for i in range(table.childCount)]
+    expected = ["table column header"] * 5 + ["table cell"] * (5 * len(FIT_DEPTHS))
+    if roles != expected:
+        raise Failure("the residuals' children are %d: %s, not %d headings and %d cells" % (
+            len(roles), ", ".join(sorted(set(roles))), 5, 5 * len(FIT_DEPTHS)))
+    session.focus_window("Fit to a chart", "dialog")
+    session.grab_focus(table)
+    grid = table.queryTable()
+    # Nothing is selected until a row is chosen: Ctrl+C copies every row.
+    session.wait_cell_focused(grid, 0, 0, "the first cell when the residuals take the focus",
+                              selected=False)
 
 
 def grid_keys(session, main):
@@ -549,13 +563,13 @@ class Session:
                 return window
         return None
 
-    def focus_window(self, name):
+    def focus_window(self, name, role="frame"):
         """Gives the program's window the keyboard, as a window manager would
         on a click: this X server has none."""
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.program.pid),
                         "--name", name, "windowfocus", "--sync"],
                        check=True, timeout=SETTLE_SECONDS, stdout=subprocess.DEVNULL)
-        wait_for(lambda: self.has_state(self.window("frame", name), "ACTIVE"),
+        wait_for(lambda: self.has_state(self.window(role, name), "ACTIVE"),
                  "the window %r to be active" % name, SETTLE_SECONDS)
 
     def walk(self, node):
@@ -594,12 +608,13 @@ class Session:
                 return
         raise Failure("%s %r has no %s action" % (node.getRoleName(), node.name, action))
 
-    def wait_cell_focused(self, grid, row, column, after):
-        """The cell focused and selected, and the focus event naming it the
-        last one sent."""
+    def wait_cell_focused(self, grid, row, column, after, selected=True):
+        """The cell focused and, unless told otherwise, selected, and the
+        focus event naming it the last one sent."""
         def focused():
             cell = grid.getAccessibleAt(row, column)
-            return (self.has_state(cell, "FOCUSED") and self.has_state(cell, "SELECTED") and
+            return (self.has_state(cell, "FOCUSED") and
+                    self.has_state(cell, "SELECTED") == selected and
                     self.last_focus == ("table cell", grid.getIndexAt(row, column)))
         wait_for(focused, "cell (%d, %d) focused after %s" % (row, column, after), SETTLE_SECONDS,
                  self.pump)

@@ -8,9 +8,11 @@
 #include <iomanip>
 #include <sstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -32,6 +34,7 @@
 #include "ui/U_FitChart.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/radio_group.h"
+#include "ui/row_table_view.h"
 
 namespace kelvane {
 namespace {
@@ -350,6 +353,107 @@ TEST_F(FitWindowTest, AFileInCentimetresAndLitresIsReadAndShownSo) {
   ASSERT_FALSE(shownRows.empty());
   EXPECT_EQ(shownRows[0][1], "2.54");  // the first row stands at 1 in
   EXPECT_NE(shownSummary.find(" l, largest "), std::string::npos) << shownSummary;
+}
+
+QStringList Texts(const QList<QAccessibleInterface*>& cells) {
+  QStringList texts;
+  for (QAccessibleInterface* cell : cells) texts << cell->text(QAccessible::Name);
+  return texts;
+}
+
+// To a screen reader the residuals are a table of exactly the model's rows
+// and columns: the headings head the columns, no column of row numbers stands
+// before them, every cell reads as the table shows it, the current cell is
+// the focus, and rows selected through the table are the ones Ctrl+C copies.
+TEST_F(FitWindowTest, AScreenReaderReadsTheResidualsAsTheirRowsAndColumns) {
+  form.TankSizeGrp->SetItemIndex(2);  // 44x27x60 (275 gal Vertical)
+  const std::string start = form.TankSizeGrp->ItemText(2);
+  const TankFit expected = FitDescription(start, FileText(Chart), false, "", false);
+  const int rows = static_cast<int>(expected.residuals.size());
+  ASSERT_GT(rows, 4);
+  const QStringList headings{"Line", "Reading (in)", "Given (gal)", "Fitted (gal)",
+                             "Difference (gal)"};
+  const int cols = static_cast<int>(headings.size());
+  std::string copiedThroughTheTable;
+
+  Fit(Chart, false, [&](TFitChartDlg& dialog) {
+    RowTableView& view = *dialog.ResidualsTable;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Table);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Residuals");
+    QAccessibleTableInterface* table = iface->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), rows);
+    EXPECT_EQ(table->columnCount(), cols);
+    // The headings, then the cells row by row: nothing for row numbers.
+    ASSERT_EQ(iface->childCount(), (rows + 1) * cols);
+    for (int col = 0; col < cols; ++col) {
+      QAccessibleInterface* heading = iface->child(col);
+      ASSERT_NE(heading, nullptr);
+      EXPECT_EQ(heading->role(), QAccessible::ColumnHeader);
+      EXPECT_EQ(heading->text(QAccessible::Name), headings[col]);
+      EXPECT_EQ(table->columnDescription(col), headings[col]);
+    }
+    for (int index = 0; index < iface->childCount(); ++index) {
+      EXPECT_NE(iface->child(index)->role(), QAccessible::RowHeader) << index;
+    }
+    for (int row = 0; row < rows; ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      const FitResidual& r = expected.residuals[row];
+      QAccessibleInterface* line = table->cellAt(row, 0);
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->text(QAccessible::Name).toStdString(), std::to_string(r.point.line));
+      EXPECT_NEAR(table->cellAt(row, 2)->text(QAccessible::Name).toDouble(), r.point.volume, 0.005);
+      EXPECT_NEAR(table->cellAt(row, 4)->text(QAccessible::Name).toDouble(), r.residual, 0.005);
+      for (int col = 0; col < cols; ++col) {
+        QAccessibleInterface* cell = table->cellAt(row, col);
+        ASSERT_NE(cell->tableCellInterface(), nullptr);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), col);
+        EXPECT_EQ(Texts(cell->tableCellInterface()->columnHeaderCells()), QStringList{headings[col]});
+        EXPECT_TRUE(cell->tableCellInterface()->rowHeaderCells().isEmpty());
+        EXPECT_EQ(iface->indexOfChild(cell), (row + 1) * cols + col);
+        EXPECT_EQ(iface->child((row + 1) * cols + col), cell);
+        EXPECT_EQ(cell->parent(), iface);
+      }
+    }
+    EXPECT_EQ(table->cellAt(rows, 0), nullptr);
+    EXPECT_EQ(table->cellAt(0, cols), nullptr);
+
+    // The current cell is the focus (the focus events that tell a screen
+    // reader so are read through AT-SPI, tests/ui/atspi_windows_check.py).
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    view.setFocus();
+    view.selectionModel()->setCurrentIndex(view.model()->index(3, 2), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(view.hasFocus());
+    EXPECT_EQ(iface->focusChild(), table->cellAt(3, 2));
+    EXPECT_TRUE(table->cellAt(3, 2)->state().focused);
+    EXPECT_FALSE(table->cellAt(0, 0)->state().focused);
+
+    // Rows selected by a screen reader are selected rows of the view.
+    EXPECT_TRUE(table->selectRow(1));
+    EXPECT_TRUE(table->selectRow(3));
+    EXPECT_EQ(table->selectedRows(), (QList<int>{1, 3}));
+    EXPECT_EQ(table->selectedCellCount(), 2 * cols);
+    EXPECT_TRUE(table->cellAt(3, 4)->state().selected);
+    EXPECT_FALSE(table->cellAt(2, 0)->state().selected);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    copiedThroughTheTable = QApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(table->unselectRow(3));
+    EXPECT_EQ(table->selectedRows(), (QList<int>{1}));
+    view.clearSelection();
+  });
+  ASSERT_TRUE(fitDialogOpened);
+  ASSERT_GT(shownRows.size(), 3u);
+  const auto joined = [](const std::vector<std::string>& cells) {
+    std::string line;
+    for (const std::string& cell : cells) line += (line.empty() ? "" : "\t") + cell;
+    return line + "\n";
+  };
+  EXPECT_EQ(copiedThroughTheTable, joined(shownHeadings) + joined(shownRows[1]) + joined(shownRows[3]));
 }
 
 TEST_F(FitWindowTest, CancelledFileDialogDoesNothing) {

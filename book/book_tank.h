@@ -13,8 +13,8 @@ namespace kelvane {
 struct BookTankModel {
   TankModel model;        // the description's geometry, or its table between rows
   int nominal = 0;        // the label capacity, gallons
-  double reorderGallons;  // the reorder point: 25 % of the actual full volume unless set
-  double fillGallons;     // what the tank may be filled to: full unless a fill limit is set
+  double reorderGallons = 0;  // the reorder point: 25 % of the actual full volume unless set
+  double fillGallons = 0;     // what the tank may be filled to: full unless a fill limit is set
 };
 
 // Reads the tank's description as the tool does (and its table when it has

@@ -19,8 +19,6 @@ namespace {
 constexpr const char* UniqueViolation = "23505";
 constexpr const char* NameConstraint = "tanks_name_key";
 constexpr const char* ForeignKeyViolation = "23503";
-constexpr const char* InsufficientPrivilege = "42501";
-constexpr const char* ReadOnlyTransaction = "25006";
 
 // The key of the advisory lock that keeps two clients from setting up one
 // database at once ("KLV3" in ASCII).
@@ -381,13 +379,13 @@ class PostgresBook : public Book {
   BookContents Export() override {
     // One snapshot, so that a writer meanwhile cannot tear the export.
     BookContents contents;
-    Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", "read");
+    Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", "read");
     try {
       contents.tanks = Tanks();
       for (const BookTank& tank : contents.tanks) contents.logs.push_back(Log(tank.id));
       contents.degreeDays = DegreeDays();
       contents.listKept = ListKept();
-      Run("COMMIT", "read");
+      Commit("read");
     } catch (...) {
       Rollback();
       throw;
@@ -434,7 +432,7 @@ class PostgresBook : public Book {
   // the book's. The lock keeps a second client that opens a new database at
   // the same time waiting until the first has set it up.
   void SetUp() {
-    Run("BEGIN", "opened");
+    Begin("BEGIN", "opened");
     try {
       Exec(std::string("SELECT pg_advisory_xact_lock(") + SetupLockKey + ")", Params(), "", "opened");
       std::vector<std::string> present;
@@ -458,7 +456,7 @@ class PostgresBook : public Book {
           }
         }
       }
-      Run("COMMIT", "set up");
+      Commit("set up");
     } catch (...) {
       Rollback();
       throw;
@@ -507,17 +505,29 @@ class PostgresBook : public Book {
   // A connection the server dropped is made again before the next call, so
   // that a restarted server does not leave the book unusable.
   void Reconnect() {
-    if (PQstatus(connection_) == CONNECTION_BAD) PQreset(connection_);
+    if (!inTransaction_ && PQstatus(connection_) == CONNECTION_BAD) PQreset(connection_);
+  }
+
+  void Begin(const char* statement, const char* doing) {
+    Reconnect();
+    Run(statement, doing);
+    inTransaction_ = true;
   }
 
   void Run(const std::string& sql, const char* doing) { Exec(sql, Params(), "", doing); }
 
   void Rollback() {
+    inTransaction_ = false;
     if (PQstatus(connection_) == CONNECTION_OK) Result(PQexec(connection_, "ROLLBACK"));
   }
 
+  void Commit(const char* doing) {
+    Run("COMMIT", doing);
+    inTransaction_ = false;
+  }
+
   Result Read(const std::string& sql, const Params& params = Params()) {
-    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) Reconnect();
+    Reconnect();
     return Exec(sql, params, "", "read");
   }
 
@@ -531,17 +541,19 @@ class PostgresBook : public Book {
                                values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    const std::string sqlState = state != nullptr ? state : "";
     if (result && NameTaken(result.get())) ThrowNameTaken(TakenName(result.get(), name));
-    if (sqlState == ForeignKeyViolation) throw EntryError("The entry's tank is no longer in the book");
-    const std::string reason = OneLine(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_));
-    if (sqlState == InsufficientPrivilege || sqlState == ReadOnlyTransaction) {
-      throw BookError(Named(std::string("cannot be ") + (std::string(doing) == "read" ? "read" : "written") +
-                            ": " + (reason.empty() ? OneLine(PQerrorMessage(connection_)) : reason)));
-    }
-    throw BookError(Named(std::string("cannot be ") + doing + ": " +
-                          (reason.empty() ? OneLine(PQerrorMessage(connection_)) : reason)));
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (state != nullptr && std::string(state) == ForeignKeyViolation) throw EntryError("The entry's tank is no longer in the book");
+    throw BookError(Named(std::string("cannot be ") + doing + ": " + Reason(result.get())));
+  }
+
+  // The server's own words for a failed statement (its primary message,
+  // without the statement it quotes), or libpq's for a connection lost.
+  std::string Reason(const PGresult* result) const {
+    const char* primary = result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary != nullptr && *primary != '\0') return OneLine(primary);
+    const std::string message = OneLine(result != nullptr ? PQresultErrorMessage(result) : "");
+    return message.empty() ? OneLine(PQerrorMessage(connection_)) : message;
   }
 
   // One transaction around `write`: all of it is there after, or none.
@@ -550,17 +562,16 @@ class PostgresBook : public Book {
     if (readOnly_) {
       throw BookError(Named("cannot be written: this login may only read it"));
     }
-    Reconnect();
-    Run("BEGIN", "written");
+    Begin("BEGIN", "written");
     try {
       write();
       // A deferred name check fails here, the list then rolled back whole.
       const Result result(PQexec(connection_, "COMMIT"));
+      inTransaction_ = false;
       const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
       if (status != PGRES_COMMAND_OK) {
         if (result && NameTaken(result.get())) ThrowNameTaken(TakenName(result.get(), ""));
-        throw BookError(Named("cannot be written: " +
-                              OneLine(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_))));
+        throw BookError(Named("cannot be written: " + Reason(result.get())));
       }
     } catch (...) {
       Rollback();
@@ -628,6 +639,7 @@ class PostgresBook : public Book {
   Connection owned_;
   PGconn* connection_ = nullptr;  // owned_'s
   bool readOnly_ = false;
+  bool inTransaction_ = false;  // a connection lost inside one is not made again until it ends
 };
 
 }  // namespace

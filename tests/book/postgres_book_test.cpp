@@ -340,7 +340,8 @@ TEST_F(PostgresBookTest, DoesWhatEveryBookDoes) {
 }
 
 TEST_F(PostgresBookTest, KeepsWhatWasWrittenAcrossConnections) {
-  const std::string url = FreshDatabase();
+  std::string database;
+  const std::string url = FreshDatabase(&database);
   std::int64_t id = 0;
   {
     const std::unique_ptr<Book> book = OpenPostgresBook(url);
@@ -350,6 +351,10 @@ TEST_F(PostgresBookTest, KeepsWhatWasWrittenAcrossConnections) {
   }
   const std::unique_ptr<Book> again = OpenPostgresBook(url);
   EXPECT_EQ(Names(again->Tanks()), (std::vector<std::string>{"Basement"}));
+  // A number an entry does not have is NULL, not 0: a reading has no gallons.
+  EXPECT_EQ(server_->Query(database, "SELECT count(*) FROM entries WHERE stick = 30 AND gallons IS NULL "
+                                     "AND water IS NULL AND temperature IS NULL AND stick_before IS NULL"),
+            "1");
   EXPECT_EQ(again->Log(id).size(), 1u);
   EXPECT_TRUE(again->ListKept());
   EXPECT_FALSE(again->ReadOnly());
@@ -375,6 +380,9 @@ TEST_F(PostgresBookTest, RefusesAServerThatIsDownOrALoginItRefuses) {
        "postgresql://kelvane_test@/db?host=" + empty, "No such file or directory"},
       {"a password parameter, no server", "postgresql:///db?password=s3cr%40t&host=" + empty + "&sslmode=disable",
        "postgresql:///db?host=" + empty + "&sslmode=disable", "No such file or directory"},
+      {"a password in a key=value string, no server",
+       "host=" + empty + " password='s3cr et' dbname=db user=kelvane_test",
+       "host=" + empty + " dbname=db user=kelvane_test", "No such file or directory"},
       {"a role that does not exist", "postgres:///postgres?host=" + live + "&user=nobody_here",
        "postgres:///postgres?host=" + live + "&user=nobody_here", "role \"nobody_here\" does not exist"},
       {"a database that does not exist", "postgresql://kelvane_test:s3cr%40t@/no_such_book?host=" + live,
@@ -445,6 +453,62 @@ TEST_F(PostgresBookTest, ARoleThatMayOnlyReadReadsAndIsToldItCannotWrite) {
   const std::unique_ptr<Book> owner = OpenPostgresBook(url);
   EXPECT_EQ(Names(owner->Tanks()), (std::vector<std::string>{"Basement"}));
   EXPECT_EQ(owner->Log(id).size(), 1u);
+
+  // In a database without the book's tables, the role cannot make them.
+  std::string empty;
+  FreshDatabase(&empty);
+  try {
+    OpenPostgresBook(server_->Url(empty, "reader_" + database));
+    ADD_FAILURE() << "opened";
+  } catch (const BookError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.find("Tank book \"" + server_->Url(empty, "reader_" + database) + "\" cannot be set up: "),
+              0u)
+        << message;
+    EXPECT_NE(message.find("permission denied"), std::string::npos) << message;
+  }
+  EXPECT_EQ(server_->Query(empty, "SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"),
+            "0");
+}
+
+TEST_F(PostgresBookTest, TakesTheServerFromThePgVariables) {
+  std::string database;
+  FreshDatabase(&database);
+  struct Variable {
+    const char* name;
+    std::string value;
+  };
+  const Variable variables[] = {{"PGHOST", server_->SocketFolder()}, {"PGUSER", PostgresServer::Role},
+                                {"PGDATABASE", database}};
+  for (const Variable& variable : variables) setenv(variable.name, variable.value.c_str(), 1);
+  std::unique_ptr<Book> book;
+  EXPECT_NO_THROW(book = OpenPostgresBook("postgresql://"));
+  for (const Variable& variable : variables) unsetenv(variable.name);
+  ASSERT_NE(book, nullptr);
+  book->AddTank(Tank("Basement"));
+  EXPECT_EQ(server_->Query(database, "SELECT name FROM tanks"), "Basement");
+}
+
+// The server ends the book's session (a restart, an administrator): the
+// call then fails with one line naming the book, and the next one works on
+// a new connection.
+TEST_F(PostgresBookTest, WorksAgainAfterTheServerDroppedItsConnection) {
+  std::string database;
+  const std::string url = FreshDatabase(&database);
+  const std::unique_ptr<Book> book = OpenPostgresBook(url);
+  book->AddTank(Tank("Basement"));
+  server_->Execute("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                   database + "' AND pid <> pg_backend_pid()");
+  try {
+    book->AddTank(Tank("Garage"));
+    ADD_FAILURE() << "wrote on a dropped connection";
+  } catch (const BookError& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.find("Tank book \"" + url + "\" cannot be written: "), 0u) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+  book->AddTank(Tank("Garage"));
+  EXPECT_EQ(Names(book->Tanks()), (std::vector<std::string>{"Basement", "Garage"}));
 }
 
 // A dealer's database may hold tables of its own; ours are set up beside

@@ -491,12 +491,15 @@ class PostgresBook : public Book {
   // Whether this login may change the book: a read-only server or session,
   // or a role granted less than writing every table, may not.
   bool CanWrite() {
-    const Result result = Read(
-        "SELECT current_setting('transaction_read_only') = 'off'"
-        " AND has_table_privilege('meta', 'UPDATE')"
-        " AND has_table_privilege('tanks', 'INSERT, UPDATE, DELETE')"
-        " AND has_table_privilege('entries', 'INSERT, UPDATE, DELETE')"
-        " AND has_table_privilege('degree_days', 'INSERT, UPDATE, DELETE')");
+    // has_table_privilege with several privileges asks for any of them:
+    // each is asked for alone.
+    std::string sql = "SELECT current_setting('transaction_read_only') = 'off' AND has_table_privilege('meta', 'UPDATE')";
+    for (const char* table : {"tanks", "entries", "degree_days"}) {
+      for (const char* privilege : {"INSERT", "UPDATE", "DELETE"}) {
+        sql += std::string(" AND has_table_privilege('") + table + "', '" + privilege + "')";
+      }
+    }
+    const Result result = Read(sql);
     return Text(result.get(), 0, 0) == "t";
   }
 

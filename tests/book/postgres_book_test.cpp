@@ -424,7 +424,14 @@ TEST_F(PostgresBookTest, ARoleThatMayOnlyReadReadsAndIsToldItCannotWrite) {
   }
   server_->Execute(database, "DROP ROLE IF EXISTS reader_" + database);
   server_->Execute(database, "CREATE ROLE reader_" + database + " LOGIN");
+  // A role that may add rows but not change or remove them cannot keep the
+  // book either.
+  server_->Execute(database, "DROP ROLE IF EXISTS adder_" + database);
+  server_->Execute(database, "CREATE ROLE adder_" + database + " LOGIN");
   server_->Execute(database, "GRANT SELECT ON ALL TABLES IN SCHEMA public TO reader_" + database);
+  server_->Execute(database, "GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA public TO adder_" + database);
+  server_->Execute(database, "GRANT UPDATE ON meta TO adder_" + database);
+  EXPECT_TRUE(OpenPostgresBook(server_->Url(database, "adder_" + database))->ReadOnly());
   const std::unique_ptr<Book> reader = OpenPostgresBook(server_->Url(database, "reader_" + database));
   EXPECT_TRUE(reader->ReadOnly());
   EXPECT_EQ(Names(reader->Tanks()), (std::vector<std::string>{"Basement"}));

@@ -450,6 +450,23 @@ TEST_F(SqliteBookTest, ReadsAReadOnlyFile) {
     ExpectReadsButRefusesWrites(*book, "the file is read-only", {"Basement", "Shed"});
   }
   EXPECT_EQ(Bytes(path), bytes);
+  EXPECT_EQ(Listing(dir_), (std::set<std::string>{"book.sqlite"}));
+
+  // A book whose last writes wait in its WAL file (the writer was killed
+  // before it folded them in): read with them.
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto book = OpenBook(path);
+    book->AddTank(Tank("Late"));
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ExpectReadsButRefusesWrites(*OpenBook(path), "the file is read-only", {"Basement", "Shed", "Late"});
 }
 
 // A tmpfs the test mounts inside its folder (as root only).
@@ -647,6 +664,7 @@ TEST_F(SqliteBookTest, AWriterKilledMidWriteLosesNoReportedEntry) {
   const std::string path = Path("book.sqlite");
   const std::int64_t tank = OpenBook(path)->AddTank(Tank("Basement")).id;
   std::set<std::int64_t> reported;
+  std::size_t kills = 0;
   for (const int killAfter : {1, 37, 250}) {
     SCOPED_TRACE(killAfter);
     int ids[2];
@@ -682,8 +700,9 @@ TEST_F(SqliteBookTest, AWriterKilledMidWriteLosesNoReportedEntry) {
     std::set<std::int64_t> stored;
     for (const LogEntry& entry : OpenBook(path)->Log(tank)) stored.insert(entry.id);
     for (const std::int64_t r : reported) EXPECT_TRUE(stored.contains(r)) << "entry " << r << " lost";
-    // At most the entry being written when the kill came is there unreported.
-    EXPECT_LE(stored.size(), reported.size() + 3 * 1);
+    // At most the entry being written when each kill came is there unreported.
+    ++kills;
+    EXPECT_LE(stored.size(), reported.size() + kills);
   }
 }
 

@@ -404,8 +404,8 @@ TEST_F(SqliteBookTest, RefusesAFifoOrAFolderWithoutBlocking) {
   EXPECT_EQ(Refusal<BookError>([&] { OpenBook(Path("folder")); }),
             "Tank book \"" + Path("folder") + "\" is not a tank book: it is a folder");
   WriteBytes(Path("plain"), "x");
-  EXPECT_EQ(Refusal<BookError>([&] { OpenBook(Path("plain/book.sqlite")); }).substr(0, 40 + Path("").size()),
-            ("Tank book \"" + Path("plain/book.sqlite") + "\" cannot be ").substr(0, 40 + Path("").size()));
+  EXPECT_EQ(Refusal<BookError>([&] { OpenBook(Path("plain/book.sqlite")); }),
+            "Tank book \"" + Path("plain/book.sqlite") + "\" cannot be opened: Not a directory");
   EXPECT_EQ(Listing(dir_), (std::set<std::string>{"fifo", "folder", "plain"}));
 }
 
@@ -616,6 +616,33 @@ TEST_F(SqliteBookTest, FourWritersAtOnceLoseNothing) {
     for (int i = 0; i < Entries; ++i) expected.insert(w * 1000 + i);
   EXPECT_EQ(sticks, expected);
   EXPECT_EQ(Query(path, "PRAGMA integrity_check"), "ok");
+}
+
+// A write that comes while another program writes waits for it to end.
+TEST_F(SqliteBookTest, AWriteWaitsForAnotherProgramsWrite) {
+  const std::string path = MakeSmallBook(Path("book.sqlite"));
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const bool locked = sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE meta SET value = value;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (write(held[1], locked ? "y" : "n", 1) != 1) _exit(1);
+    usleep(1500 * 1000);
+    _exit(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+  }
+  close(held[1]);
+  char locked = 0;
+  ASSERT_EQ(read(held[0], &locked, 1), 1);
+  ASSERT_EQ(locked, 'y');
+  auto book = OpenBook(path);
+  EXPECT_EQ(Refusal<BookError>([&] { book->AddTank(Tank("While another writes")); }), "");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Names(OpenBook(path)->Tanks()), (std::vector<std::string>{"Basement", "Shed", "While another writes"}));
 }
 
 // Programs that open a book not yet made at the same moment share one book.

@@ -26,11 +26,10 @@
 #include "tank/description.h"
 #include "tank/gauge.h"
 #include "tank/order.h"
+#include "text/amount.h"
 #include "text/convert.h"
 #include "text/machine_number.h"
-#include "text/mixed_number.h"
 #include "text/number_format.h"
-#include "text/number_settings.h"
 #include "text/rounding.h"
 #include "text/shown_text.h"
 
@@ -63,30 +62,6 @@ struct ChartOptions {
   std::string table;                 // --table: the tank's chart as a CSV file
   std::int64_t maxRows = MaxChartRows;  // --max-rows: the most rows a chart is built with
 };
-
-// A number as a person writes it on a command line: with a point (or the
-// user's separator), a fraction "1/4", or a whole number and a fraction as a
-// stick is read ("17 3/16", as the gauge window takes it). Nothing else.
-std::optional<double> ParseAmount(const std::string& text) {
-  const auto number = [](std::string_view part) -> std::optional<double> {
-    std::string plain(part);
-    std::replace(plain.begin(), plain.end(), CurrentNumberSettings().decimalSeparator, '.');
-    double value = 0;
-    const char* end = plain.data() + plain.size();
-    const auto [stop, error] = std::from_chars(plain.data(), end, value);
-    if (error != std::errc() || stop != end || plain.empty() || !std::isfinite(value)) {
-      return std::nullopt;
-    }
-    return value;
-  };
-  const std::size_t slash = text.find('/');
-  if (slash == std::string::npos) return number(text);
-  if (text.find(' ') != std::string::npos) return MixedNumber(text);
-  const auto over = number(std::string_view(text).substr(0, slash));
-  const auto under = number(std::string_view(text).substr(slash + 1));
-  if (!over || !under || *under == 0) return std::nullopt;
-  return *over / *under;
-}
 
 // The number, or a usage error that says what is allowed ("it must be from 0
 // to 48 in").
@@ -318,15 +293,12 @@ int RunDepth(const ChartOptions& o, std::ostream& out) {
 
 // "90%" (of the actual full volume), or a volume in the output unit.
 FillLimit FillLimitOf(const std::string& text, bool metric) {
-  if (text.empty()) return {};
-  const bool percent = text.back() == '%';
-  const std::string number = percent ? text.substr(0, text.size() - 1) : text;
-  const std::optional<double> value = ParseAmount(number);
-  if (!value) {
+  const std::optional<FillLimit> limit = ParseFillLimit(text);
+  if (!limit) {
     throw UsageError("--fill-limit '" + ShownText(text) + "' is not a limit: give a percent of the full " +
                      "volume, such as 90%, or a volume in " + (metric ? "litres" : "gallons"));
   }
-  return {percent ? FillLimit::Kind::Percent : FillLimit::Kind::Volume, *value};
+  return *limit;
 }
 
 // The machine table, then in words what it says (the human form only).

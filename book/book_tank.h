@@ -9,6 +9,9 @@
 
 namespace kelvane {
 
+// The reorder point of a tank that sets none, as a share of its actual full volume.
+inline constexpr double DefaultReorderShare = 0.25;
+
 // What the figures and the checks need of a book's tank.
 struct BookTankModel {
   TankModel model;        // the description's geometry, or its table between rows

@@ -46,7 +46,23 @@ struct TankFigures {
   std::optional<double> daysToEmpty;
   std::optional<Date> emptyDate;
   ForecastBasis basis = ForecastBasis::None;
+  // Why a figure is missing or was worked out otherwise than its basis says
+  // (last year's degree days ran out before the empty point, a burn of 0 or
+  // less); empty when there is nothing to say.
+  std::string note;
 };
+
+// The days the recent burn rate looks back over.
+inline constexpr int RecentRateDays = 30;
+
+// The first day of the heating season holding `date`: 1 July of its year, or
+// of the year before for a date from January to June.
+Date SeasonStart(Date date);
+
+// The level points of a log, in its order: a reading's oil, and a delivery's
+// sticks before and after it when it has them. The log is taken by date and,
+// within a day, in the order given.
+std::vector<LevelPoint> LevelPoints(const TankModel& model, const std::vector<LogEntry>& log);
 
 // `log` is one tank's, as Book::Log gives it; `degreeDays` the book's, by date.
 TankFigures ComputeFigures(const TankModel& model, const std::vector<LogEntry>& log,

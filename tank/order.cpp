@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tank/gauge.h"
+#include "text/amount.h"
 #include "text/chars.h"
 #include "text/machine_number.h"
 
@@ -37,6 +38,15 @@ double FullVolume(const TankModel& tank, bool metric) {
 OrderAnswer OrderAt(const TankValues& tank, int nominalCapacity, double reading,
                     const FillLimit& limit, bool metric) {
   return OrderAt(ModelOf(tank), nominalCapacity, reading, limit, metric);
+}
+
+std::optional<FillLimit> ParseFillLimit(const std::string& text) {
+  if (text.empty()) return FillLimit{};
+  const bool percent = text.back() == '%';
+  const std::optional<double> value =
+      ParseAmount(percent ? text.substr(0, text.size() - 1) : text);
+  if (!value) return std::nullopt;
+  return FillLimit{percent ? FillLimit::Kind::Percent : FillLimit::Kind::Volume, *value};
 }
 
 OrderAnswer OrderAt(const TankModel& tank, int nominalCapacity, double reading,

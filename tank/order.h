@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "tank/gauge.h"
@@ -15,6 +16,12 @@ struct FillLimit {
   Kind kind = Kind::Full;
   double value = 0;  // percent; volume or reading in the output unit
 };
+
+// A fill limit as the tool's --fill-limit and a book's tank take it: "90%"
+// (of the actual full volume) or a volume in the output unit, the number as
+// ParseAmount reads it; empty: full. Nothing for any other text. The range
+// is checked where the tank is known (OrderAt).
+std::optional<FillLimit> ParseFillLimit(const std::string& text);
 
 // What may be ordered with the stick reading `reading`: all in the output unit
 // (inches and gallons, or centimetres and litres), volumes actual.

@@ -34,7 +34,7 @@
 #include "qt/painter_canvas.h"
 #include "qt/render.h"
 #include "text/machine_number.h"
-#include "text/mixed_number.h"
+#include "text/amount.h"
 #include "text/shown_text.h"
 
 namespace kelvane {
@@ -56,8 +56,7 @@ std::string Quoted(const std::string& text) { return "\"" + ShownText(text) + "\
 // the user's separator, a fraction, or a whole number and a fraction
 // ("17 3/16"). Anything else is a usage error naming the field.
 double Figure(const std::string& text, const char* field) {
-  if (const auto value = ReadMachineNumber(text)) return *value;
-  if (const auto value = MixedNumber(text)) return *value;
+  if (const auto value = ParseAmount(text)) return *value;
   throw UsageError(std::string(field) + " '" + ShownText(text) + "' is not a number");
 }
 

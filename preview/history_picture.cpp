@@ -146,6 +146,11 @@ HistoryPicture MakeHistoryPicture(const std::string& name, const std::string& la
   picture.figures = figures;
   picture.asOf = asOf;
   const std::vector<LevelPoint>& points = figures.points;
+  // By date and, within a day, in the order the entries were made, as the
+  // figures take the log.
+  std::vector<LogEntry> ordered = log;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const LogEntry& a, const LogEntry& b) { return a.date < b.date; });
 
   // The level points in the log's order: each entry's, the stick before a
   // delivery ahead of the one after it.
@@ -160,7 +165,7 @@ HistoryPicture MakeHistoryPicture(const std::string& name, const std::string& la
     const LogEntry* delivery = nullptr;  // a delivery without a stick after it
   };
   std::vector<Step> steps;
-  for (const LogEntry& entry : log) {
+  for (const LogEntry& entry : ordered) {
     if (const LevelPoint* p = pointOf(entry.id, false)) steps.push_back({p, nullptr});
     if (entry.kind == EntryKind::Delivery) {
       if (const LevelPoint* after = pointOf(entry.id, true)) {
@@ -399,20 +404,28 @@ void DrawHistory(Canvas& canvas, const Rect& area, const HistoryPicture& picture
   }
   canvas.brush.Style = BrushStyle::Clear;
 
-  // The forecast: dashed from the last level down to the reorder point and to empty.
+  // The forecast: dashed from the last level, through what the tank holds
+  // today, down to the reorder point and to empty.
   if (!picture.line.empty() && (f.reorderDate || f.emptyDate)) {
     const TracePoint& last = picture.line.back();
     std::vector<Point> forecast = {{xOf(last.date), yOf(last.gallons)}};
+    Date from = last.date;
+    double level = last.gallons;
+    if (f.gallonsNow && picture.asOf > last.date) {
+      forecast.push_back({xOf(picture.asOf), yOf(*f.gallonsNow)});
+      from = picture.asOf;
+      level = *f.gallonsNow;
+    }
     struct Labelled {
       Date date;
       double gallons;
       std::string name;
     };
     std::vector<Labelled> ends;
-    if (f.reorderDate && *f.reorderDate >= last.date && last.gallons > f.reorderGallons) {
+    if (f.reorderDate && *f.reorderDate >= from && level > f.reorderGallons) {
       ends.push_back({*f.reorderDate, f.reorderGallons, "Reorder"});
     }
-    if (f.emptyDate && *f.emptyDate >= last.date) ends.push_back({*f.emptyDate, 0, "Empty"});
+    if (f.emptyDate && *f.emptyDate >= from) ends.push_back({*f.emptyDate, 0, "Empty"});
     for (const Labelled& end : ends) forecast.push_back({xOf(end.date), yOf(end.gallons)});
     setPen(HistoryForecastColor, lineWidth * 2, PenStyle::Dash);
     if (forecast.size() >= 2) canvas.Polyline(forecast);
@@ -423,9 +436,10 @@ void DrawHistory(Canvas& canvas, const Rect& area, const HistoryPicture& picture
       canvas.Line({ex, plotTop}, {ex, plotBottom});
       const std::string label = end.name + " " + FormatDate(end.date);
       const int width = TextWidth(canvas.font, label);
-      const int lx = std::min(plotRight - width, ex + gap);
+      // Right of its date where it fits, else left of it.
+      const int lx = ex + gap + width <= plotRight ? ex + gap : ex - gap - width;
       const int ly = end.gallons > 0 ? ey + gap : ey - textLine * 2 - gap;
-      canvas.TextOut({std::max(plotLeft + gap, lx < ex ? ex - gap - width : lx), ly}, label);
+      canvas.TextOut({std::max(plotLeft + gap, lx), ly}, label);
     }
   }
 

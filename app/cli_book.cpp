@@ -123,19 +123,13 @@ std::string CsvNumber(std::optional<double> value) {
   return MachineNumber(*value, GeneralDigits);
 }
 
-// The book the command line names, opened; a write to it is refused up front
-// when it can only be read.
+// The book the command line names, opened. A book that can only be read
+// refuses the write itself, saying why.
 class OpenedBook {
  public:
   explicit OpenedBook(const std::string& location) : book_(OpenBook(location)) {}
   Book& Read() { return *book_; }
-  Book& Write() {
-    if (book_->ReadOnly()) {
-      throw Error("Tank book " + Quoted(book_->Location()) +
-                  " cannot be written: it is read-only; nothing was changed");
-    }
-    return *book_;
-  }
+  Book& Write() { return *book_; }
 
   // The tank of that name, or an error naming the name and the book.
   BookTank Tank(const std::string& name) {

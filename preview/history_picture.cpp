@@ -48,6 +48,35 @@ double Between(const LevelPoint& from, const LevelPoint& to, double deliveredBet
   return from.gallons - rate * (day.days - from.date.days);
 }
 
+// A dashed line through the points, drawn as short solid strokes with the
+// canvas's pen: a wide pen draws no dashes of its own on every surface.
+void DashedPolyline(Canvas& canvas, const std::vector<Point>& points, int dash) {
+  double phase = 0;  // along the current dash or gap
+  bool drawing = true;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double x0 = points[i - 1].x, y0 = points[i - 1].y;
+    const double dx = points[i].x - x0, dy = points[i].y - y0;
+    const double length = std::hypot(dx, dy);
+    double at = 0;
+    while (at < length) {
+      const double step = std::min(length - at, dash - phase);
+      if (drawing) {
+        const auto point = [&](double t) {
+          return Point{static_cast<int>(std::lround(x0 + dx * t / length)),
+                       static_cast<int>(std::lround(y0 + dy * t / length))};
+        };
+        canvas.Line(point(at), point(at + step));
+      }
+      at += step;
+      phase += step;
+      if (phase >= dash) {
+        phase = 0;
+        drawing = !drawing;
+      }
+    }
+  }
+}
+
 // "4.5" with the user's separator; figures of the caption and labels.
 std::string Number(double value, int decimals) { return LocalNumber(value, decimals); }
 
@@ -361,14 +390,14 @@ void DrawHistory(Canvas& canvas, const Rect& area, const HistoryPicture& picture
   canvas.Line({plotLeft, plotTop}, {plotLeft, plotBottom});
   canvas.Line({plotLeft, plotBottom}, {plotRight, plotBottom});
 
-  // The reorder level, dashed across the plot, named at its right end.
+  // The reorder level, dashed across the plot, named at its left end.
   if (f.reorderGallons > 0) {
     const int ry = yOf(f.reorderGallons);
     setPen(HistoryReorderColor, 1, PenStyle::Dash);
     canvas.Line({plotLeft, ry}, {plotRight, ry});
     canvas.font.color = HistoryReorderColor;
     const std::string label = "Reorder at " + Number(f.reorderGallons * scale, 0) + " " + unit;
-    canvas.TextOut({plotRight - TextWidth(canvas.font, label), ry - textLine}, label);
+    canvas.TextOut({plotLeft + gap, ry - textLine}, label);
     canvas.font.color = Black;
   }
 
@@ -427,8 +456,8 @@ void DrawHistory(Canvas& canvas, const Rect& area, const HistoryPicture& picture
     }
     if (f.emptyDate && *f.emptyDate >= from) ends.push_back({*f.emptyDate, 0, "Empty"});
     for (const Labelled& end : ends) forecast.push_back({xOf(end.date), yOf(end.gallons)});
-    setPen(HistoryForecastColor, lineWidth * 2, PenStyle::Dash);
-    if (forecast.size() >= 2) canvas.Polyline(forecast);
+    setPen(HistoryForecastColor, lineWidth * 2, PenStyle::Solid);
+    DashedPolyline(canvas, forecast, text);
     for (const Labelled& end : ends) {
       const int ex = xOf(end.date);
       const int ey = yOf(end.gallons);

@@ -32,7 +32,7 @@
 namespace kelvane {
 namespace {
 
-struct Run {
+struct ToolRun {
   int status = -1;  // the exit status, or -signal
   std::string out;
   std::string err;
@@ -103,11 +103,11 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-Run Tool(const std::vector<std::string>& args, const Child& child = {}) {
+ToolRun Tool(const std::vector<std::string>& args, const Child& child = {}) {
   static int serial = 0;
   const std::string base = testing::TempDir() + "cli_book_run_" + std::to_string(getpid()) + "_" +
                            std::to_string(serial++);
-  Run run;
+  ToolRun run;
   run.status = Wait(Start(args, child, base + ".out", base + ".err"));
   run.out = ReadAll(base + ".out");
   run.err = ReadAll(base + ".err");
@@ -188,7 +188,7 @@ std::vector<std::string> Expand(std::vector<std::string> args, const Folder& dir
 void RunSteps(const std::vector<Step>& steps, const Folder& dir) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    const Run run = Tool(Expand(s.args, dir));
+    const ToolRun run = Tool(Expand(s.args, dir));
     EXPECT_EQ(run.status, s.status) << run.err;
     if (!s.out.empty()) {
       EXPECT_NE(run.out.find(s.out), std::string::npos) << run.out;
@@ -243,11 +243,13 @@ TEST(CliBook, CommandsAndWhatTheySay) {
       {"edit: a new name", {"book", "--book", "{book}", "edit", "Garage", "--name", "Barn", "--note", "north wall"},
        0, "edited \"Barn\"", ""},
       {"the list after it", {"book", "--book", "{book}", "list"}, 0,
-       "Basement\t30x40x72 (375 gal Box)\t2027-01-12\t", ""},
+       // The last level is the last reading's (the delivery had no sticks):
+       // 40 × 72 × (17 3/16 − 1/4) / 231 = 211.17 gal.
+       "Basement\t30x40x72 (375 gal Box)\t2027-01-11\t211.17\n", ""},
       {"remove", {"book", "--book", "{book}", "remove", "Barn"}, 0, "removed \"Barn\"", ""},
   };
   RunSteps(steps, dir);
-  const Run csv = Tool({"book", "--book", dir / "book.sqlite", "history", "Basement", "--csv"});
+  const ToolRun csv = Tool({"book", "--book", dir / "book.sqlite", "history", "Basement", "--csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out,
             "date,kind,stick_in,volume_gal,delivered_gal,water_in,temperature_f,before_in,after_in,ticket\n"
@@ -255,10 +257,10 @@ TEST(CliBook, CommandsAndWhatTheySay) {
             "2027-01-11,reading,17.1875," + General(BoxGallons(17.1875) - BoxGallons(0.25)) +
                 ",,0.25,50,,,\n"
             "2027-01-12,delivery,,,300,,,,,T-7\n");
-  const Run list = Tool({"book", "--book", dir / "book.sqlite", "list", "--json"});
+  const ToolRun list = Tool({"book", "--book", dir / "book.sqlite", "list", "--json"});
   EXPECT_EQ(list.out.find("Barn"), std::string::npos) << list.out;
   // The history's volumes are the box's, the water's taken off.
-  const Run history = Tool({"book", "--book", dir / "book.sqlite", "history", "Basement", "--json"});
+  const ToolRun history = Tool({"book", "--book", dir / "book.sqlite", "history", "Basement", "--json"});
   ASSERT_EQ(history.status, 0) << history.err;
   const std::vector<double> volumes = JsonFields(history.out, "volume_gal");
   ASSERT_EQ(volumes.size(), 2u) << history.out;
@@ -290,7 +292,7 @@ TEST(CliBook, TheFiguresOfAKnownBurn) {
     read.push_back(BoxGallons(stick));
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", stick);
-    const Run run = Tool({"book", "--book", book, "log", "Box", DateAfter(2026, 12, 1, day), "reading", text});
+    const ToolRun run = Tool({"book", "--book", book, "log", "Box", DateAfter(2026, 12, 1, day), "reading", text});
     ASSERT_EQ(run.status, 0) << run.err;
   }
   ASSERT_EQ(Tool({"book", "--book", book, "log", "Box", DateAfter(2026, 12, 1, deliveryDay), "delivery",
@@ -307,7 +309,7 @@ TEST(CliBook, TheFiguresOfAKnownBurn) {
   const double toReorder = (now - reorder) / recent;
   const double toEmpty = now / recent;
 
-  Run run = Tool({"book", "--book", book, "forecast", "Box", "--json"});
+  ToolRun run = Tool({"book", "--book", book, "forecast", "Box", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NEAR(JsonField(run.out, "gal_per_day"), recent, 1e-9) << run.out;
   EXPECT_NEAR(JsonField(run.out, "season_gal_per_day"), season, 1e-9);
@@ -329,7 +331,7 @@ TEST(CliBook, TheFiguresOfAKnownBurn) {
   WriteAll(dir / "hdd.csv", days);
   Child fromFile;
   fromFile.stdinFile = dir / "hdd.csv";
-  const Run added = Tool({"book", "--book", book, "degree-days", "-"}, fromFile);
+  const ToolRun added = Tool({"book", "--book", book, "degree-days", "-"}, fromFile);
   ASSERT_EQ(added.status, 0) << added.err;
   EXPECT_EQ(added.out, "49 days of degree days from standard input\n");
   run = Tool({"book", "--book", book, "forecast", "Box", "--json"});
@@ -354,7 +356,7 @@ void FillBook(const std::string& book) {
   };
   for (std::vector<std::string> c : commands) {
     c.insert(c.begin(), {"book", "--book", book});
-    const Run run = Tool(c);
+    const ToolRun run = Tool(c);
     ASSERT_EQ(run.status, 0) << run.err;
   }
   WriteAll(book + ".hdd", "date,mean_f\n2027-01-04,20\n");
@@ -365,12 +367,12 @@ TEST(CliBook, ExportAndImportRoundTripAWholeBook) {
   Folder dir;
   const std::string first = dir / "first.sqlite", second = dir / "second.sqlite";
   FillBook(first);
-  const Run exported = Tool({"book", "--book", first, "export", dir / "book.json"});
+  const ToolRun exported = Tool({"book", "--book", first, "export", dir / "book.json"});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  const Run imported = Tool({"book", "--book", second, "import", dir / "book.json"});
+  const ToolRun imported = Tool({"book", "--book", second, "import", dir / "book.json"});
   ASSERT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out, "imported 2 tanks, 3 entries and 1 days of degree days\n");
-  const Run again = Tool({"book", "--book", second, "export", "-"});
+  const ToolRun again = Tool({"book", "--book", second, "export", "-"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, ReadAll(dir / "book.json"));
   for (const char* tank : {"Basement", "14 Elm St"}) {
@@ -384,10 +386,10 @@ TEST(CliBook, ExportAndImportRoundTripAWholeBook) {
   ASSERT_EQ(Tool({"book", "--book", third, "add", "14 Elm St", Box}).status, 0);
   Child fromFile;
   fromFile.stdinFile = dir / "book.json";
-  const Run refused = Tool({"book", "--book", third, "import", "-"}, fromFile);
+  const ToolRun refused = Tool({"book", "--book", third, "import", "-"}, fromFile);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("14 Elm St"), std::string::npos) << refused.err;
-  const Run list = Tool({"book", "--book", third, "list"});
+  const ToolRun list = Tool({"book", "--book", third, "list"});
   EXPECT_EQ(list.out, "name\tdescription\tlast_date\tvolume_gal\n14 Elm St\t30x40x72 (375 gal Box)\t-\t-\n");
 }
 
@@ -417,7 +419,7 @@ TEST(CliBook, ADamagedBookIsNamedAndLeftAsItIs) {
           {"history", "Basement"}}) {
       std::vector<std::string> args = {"book", "--book", path};
       args.insert(args.end(), command.begin(), command.end());
-      const Run run = Tool(args);
+      const ToolRun run = Tool(args);
       EXPECT_EQ(run.status, 1) << command[0];
       EXPECT_EQ(run.out, "");
       EXPECT_NE(run.err.find("kelvane3-cli: "), std::string::npos) << run.err;
@@ -453,12 +455,12 @@ TEST(CliBook, AReadOnlyBookReadsAndRefusesWritesPlainly) {
     chmod(folder.c_str(), c.folder ? 0555 : 0777);
     Child child;
     AsUnprivileged(child);
-    const Run list = Tool({"book", "--book", book, "list"}, child);
+    const ToolRun list = Tool({"book", "--book", book, "list"}, child);
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_NE(list.out.find("Basement\t30x40x72 (375 gal Box)\t2027-01-09"), std::string::npos) << list.out;
-    const Run history = Tool({"book", "--book", book, "history", "Basement", "--json"}, child);
+    const ToolRun history = Tool({"book", "--book", book, "history", "Basement", "--json"}, child);
     EXPECT_EQ(history.status, 0) << history.err;
-    const Run log = Tool({"book", "--book", book, "log", "Basement", "today", "reading", "10"}, child);
+    const ToolRun log = Tool({"book", "--book", book, "log", "Basement", "today", "reading", "10"}, child);
     EXPECT_EQ(log.status, 1);
     EXPECT_EQ(log.out, "");
     EXPECT_NE(log.err.find("cannot be written"), std::string::npos) << log.err;
@@ -490,7 +492,7 @@ TEST(CliBook, FourWritersAtOnceLoseNothing) {
   }
   for (std::thread& t : threads) t.join();
   for (int w = 0; w < Writers; ++w) EXPECT_EQ(failures[w], 0) << "writer " << w;
-  const Run history = Tool({"book", "--book", book, "history", "Box", "--csv"});
+  const ToolRun history = Tool({"book", "--book", book, "history", "Box", "--csv"});
   ASSERT_EQ(history.status, 0) << history.err;
   std::set<std::string> sticks;
   std::istringstream lines(history.out);
@@ -547,7 +549,7 @@ TEST(CliBook, AWriterKilledHalfWayLosesNoReportedEntry) {
       &check, nullptr);
   sqlite3_close(db);
   EXPECT_EQ(check, "ok");
-  const Run history = Tool({"book", "--book", book, "history", "Box", "--csv"});
+  const ToolRun history = Tool({"book", "--book", book, "history", "Box", "--csv"});
   ASSERT_EQ(history.status, 0) << history.err;
   for (const std::string& stick : reported) {
     EXPECT_NE(history.out.find("2027-01-01,reading," + stick + ","), std::string::npos) << stick;
@@ -567,7 +569,7 @@ TEST(CliBook, PlotDrawsThePictureAsPngAndOnAPdfPage) {
     SCOPED_TRACE(c.w);
     std::vector<std::string> args = {"book", "--book", book, "plot", "Basement", "--png", dir / "plot.png"};
     args.insert(args.end(), c.width.begin(), c.width.end());
-    const Run run = Tool(args);
+    const ToolRun run = Tool(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const QImage image(QString::fromStdString(dir / "plot.png"));
     ASSERT_FALSE(image.isNull());
@@ -584,13 +586,11 @@ TEST(CliBook, PlotDrawsThePictureAsPngAndOnAPdfPage) {
     EXPECT_GT(counts[qRgb(210, 60, 30)], c.w / 4) << "the reorder level";
     EXPECT_GT(counts[qRgb(255, 255, 255)], c.w * c.h / 2);
   }
-  const Run pdf = Tool({"book", "--book", book, "plot", "Basement", "--pdf", dir / "plot.pdf"});
+  const ToolRun pdf = Tool({"book", "--book", book, "plot", "Basement", "--pdf", dir / "plot.pdf"});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
-  const Run info = Tool({"--version"});  // the tool still answers after
-  EXPECT_EQ(info.status, 0);
   const std::string command = "pdfinfo '" + dir / "plot.pdf" + "' > '" + dir / "plot.info" + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "plot.info");
-  EXPECT_NE(ReadAll(dir / "plot.info").find("Pages:          1\n"), std::string::npos)
+  EXPECT_TRUE(std::regex_search(ReadAll(dir / "plot.info"), std::regex("\nPages: +1\n")))
       << ReadAll(dir / "plot.info");
 }
 

@@ -300,9 +300,9 @@ int RunLog(BookOptions& o, const CLI::App& log, std::ostream& out, std::ostream&
   const BookTankModel model = ModelOfBookTank(tank);
   const std::vector<std::string> warnings = CheckEntry(model, book.Log(tank.id), entry);
   const LogEntry added = book.AddEntry(entry);
-  for (const std::string& warning : warnings) err << Warning << ShownText(warning, 0) << '\n';
   out << "logged " << (reading ? "a reading" : "a delivery") << " of " << FormatDate(added.date)
       << " for " << Quoted(tank.name) << '\n';
+  for (const std::string& warning : warnings) err << Warning << ShownText(warning, 0) << '\n';
   return 0;
 }
 

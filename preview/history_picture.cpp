@@ -467,7 +467,7 @@ void DrawHistory(Canvas& canvas, const Rect& area, const HistoryPicture& picture
       const int width = TextWidth(canvas.font, label);
       // Right of its date where it fits, else left of it.
       const int lx = ex + gap + width <= plotRight ? ex + gap : ex - gap - width;
-      const int ly = end.gallons > 0 ? ey + gap : ey - textLine * 2 - gap;
+      const int ly = end.gallons > 0 ? ey + gap : plotTop + gap;
       canvas.TextOut({std::max(plotLeft + gap, lx), ly}, label);
     }
   }

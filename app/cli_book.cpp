@@ -33,8 +33,9 @@
 #include "qt/gui_application.h"
 #include "qt/painter_canvas.h"
 #include "qt/render.h"
-#include "text/machine_number.h"
 #include "text/amount.h"
+#include "text/error.h"
+#include "text/machine_number.h"
 #include "text/shown_text.h"
 
 namespace kelvane {
@@ -175,7 +176,15 @@ std::optional<double> VolumeOf(const TankFigures& figures, std::int64_t entryId)
 // figures will read them.
 void CheckTank(const BookTank& tank) {
   if (tank.name.empty()) throw UsageError("NAME is empty: give the tank a name");
-  CheckDescription(tank.description);
+  try {
+    CheckDescription(tank.description);
+  } catch (const ConvertError& error) {
+    // What it quotes is part of the description, named as the chart commands name it.
+    const std::string what = error.Text().empty() && error.Rest().empty()
+                                 ? std::string(error.what())
+                                 : "'" + ShownText(error.Text()) + "'" + error.Rest();
+    throw Error(Quoted(tank.description) + ": " + what);
+  }
   ModelOfBookTank(tank);
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -151,18 +152,64 @@ const BookCase BookCases[] = {
          book.AddTank(Tank("Basement", "48x60 (330 gal Horizontal)"));
          ADD_FAILURE() << "a second Basement was added";
        } catch (const EntryError& error) {
-         EXPECT_NE(std::string(error.what()).find("\"Basement\""), std::string::npos) << error.what();
+         EXPECT_NE(std::string(error.what()).find("'Basement'"), std::string::npos) << error.what();
        }
        garage.name = "Basement";
        try {
          book.UpdateTank(garage);
          ADD_FAILURE() << "Garage took the name Basement";
        } catch (const EntryError& error) {
-         EXPECT_NE(std::string(error.what()).find("\"Basement\""), std::string::npos) << error.what();
+         EXPECT_NE(std::string(error.what()).find("'Basement'"), std::string::npos) << error.what();
        }
        const std::vector<BookTank> tanks = book.Tanks();
        EXPECT_EQ(Names(tanks), (std::vector<std::string>{"Basement", "Garage"}));
        EXPECT_EQ(tanks[0].description, "42.5x26.5x65 (275 gal Vertical)");
+     }},
+    {"bad tanks, entries and days are refused with the field named, and nothing changes",
+     [](Book& book, const BookMaker&) {
+       const BookTank tank = book.AddTank(Tank("Basement"));
+       const LogEntry kept = book.AddEntry(Reading(tank.id, "2026-12-01", 30));
+       LogEntry noStick = Reading(tank.id, "2026-12-02", std::nan(""));
+       LogEntry badWater = Reading(tank.id, "2026-12-02", 20);
+       badWater.water = HUGE_VAL;
+       LogEntry noGallons = Delivery(tank.id, "2026-12-02", std::nan(""));
+       LogEntry early = Reading(tank.id, "2026-12-02", 20);
+       early.date = DateFromCivil(1899, 12, 31);
+       BookTank unnamed = tank;
+       unnamed.name = "";
+       BookTank gone = Tank("Gone");
+       gone.id = tank.id + 1000;
+       BookContents tooManyLogs;
+       tooManyLogs.tanks = {Tank("Fresh")};
+       tooManyLogs.logs = {{}, {}};
+       const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+           {"stick reading", [&] { book.AddEntry(noStick); }},
+           {"water reading", [&] { book.AddEntry(badWater); }},
+           {"delivered gallons", [&] { book.AddEntry(noGallons); }},
+           {"1900 to 9999", [&] { book.AddEntry(early); }},
+           {"degree day count", [&] { book.AddDegreeDays({Day("2026-12-01", std::nan(""))}); }},
+           {"needs a name", [&] { book.AddTank(Tank("")); }},
+           {"needs a name", [&] { book.UpdateTank(unnamed); }},
+           {"no tank with id", [&] { book.UpdateTank(gone); }},
+           {"no tank with id", [&] { book.RemoveTank(gone.id); }},
+           {"no tank with id", [&] { book.AddEntry(Reading(gone.id, "2026-12-02", 20)); }},
+           {"no entry with id", [&] { book.RemoveEntry(kept.id + 1000); }},
+           {"in the list twice", [&] { book.ReplaceList({tank, tank}); }},
+           {"2 logs for 1 tanks", [&] { book.Import(tooManyLogs); }},
+       };
+       for (const auto& [field, write] : writes) {
+         SCOPED_TRACE(field);
+         try {
+           write();
+           ADD_FAILURE() << "went in";
+         } catch (const EntryError& error) {
+           EXPECT_NE(std::string(error.what()).find(field), std::string::npos) << error.what();
+         }
+       }
+       EXPECT_EQ(Names(book.Tanks()), (std::vector<std::string>{"Basement"}));
+       EXPECT_EQ(book.Log(tank.id).size(), 1u);
+       EXPECT_TRUE(book.DegreeDays().empty());
+       EXPECT_FALSE(book.ListKept());
      }},
     {"a list written whole keeps, adds, removes, reorders and may swap names",
      [](Book& book, const BookMaker&) {
@@ -241,6 +288,7 @@ const BookCase BookCases[] = {
        EXPECT_EQ(book.Log(tank.id)[0].id, added.id);
        book.RemoveTank(tank.id);
        EXPECT_THROW(book.AddEntry(Reading(tank.id, "2026-11-02", 29)), EntryError);
+       EXPECT_THROW(book.RemoveTank(tank.id), EntryError);
      }},
     {"degree days come by date, and days already there are replaced",
      [](Book& book, const BookMaker&) {
@@ -303,7 +351,7 @@ const BookCase BookCases[] = {
          book.Import(contents);
          ADD_FAILURE() << "the import went in";
        } catch (const EntryError& error) {
-         EXPECT_NE(std::string(error.what()).find("\"Garage\""), std::string::npos) << error.what();
+         EXPECT_NE(std::string(error.what()).find("'Garage'"), std::string::npos) << error.what();
        }
        EXPECT_EQ(Names(book.Tanks()), (std::vector<std::string>{"Garage"}));
        ASSERT_EQ(book.DegreeDays().size(), 1u);
@@ -353,7 +401,7 @@ TEST_F(PostgresBookTest, KeepsWhatWasWrittenAcrossConnections) {
   EXPECT_EQ(Names(again->Tanks()), (std::vector<std::string>{"Basement"}));
   // A number an entry does not have is NULL, not 0: a reading has no gallons.
   EXPECT_EQ(server_->Query(database, "SELECT count(*) FROM entries WHERE stick = 30 AND gallons IS NULL "
-                                     "AND water IS NULL AND temperature IS NULL AND stick_before IS NULL"),
+                                     "AND water IS NULL AND temperature IS NULL AND before_stick IS NULL"),
             "1");
   EXPECT_EQ(again->Log(id).size(), 1u);
   EXPECT_TRUE(again->ListKept());
@@ -424,7 +472,14 @@ TEST_F(PostgresBookTest, ARoleThatMayOnlyReadReadsAndIsToldItCannotWrite) {
   }
   server_->Execute(database, "DROP ROLE IF EXISTS reader_" + database);
   server_->Execute(database, "CREATE ROLE reader_" + database + " LOGIN");
+  // A role that may add rows but not change or remove them cannot keep the
+  // book either.
+  server_->Execute(database, "DROP ROLE IF EXISTS adder_" + database);
+  server_->Execute(database, "CREATE ROLE adder_" + database + " LOGIN");
   server_->Execute(database, "GRANT SELECT ON ALL TABLES IN SCHEMA public TO reader_" + database);
+  server_->Execute(database, "GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA public TO adder_" + database);
+  server_->Execute(database, "GRANT UPDATE ON meta TO adder_" + database);
+  EXPECT_TRUE(OpenPostgresBook(server_->Url(database, "adder_" + database))->ReadOnly());
   const std::unique_ptr<Book> reader = OpenPostgresBook(server_->Url(database, "reader_" + database));
   EXPECT_TRUE(reader->ReadOnly());
   EXPECT_EQ(Names(reader->Tanks()), (std::vector<std::string>{"Basement"}));

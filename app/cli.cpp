@@ -467,6 +467,7 @@ const char* MemoryFor(const std::string& command) {
   if (command == "print") return " for printing";
   if (command == "info") return " for the page file";
   if (command == "fit") return " for the fit";
+  if (command == "book") return " for the tank book";
   return "";
 }
 
@@ -624,7 +625,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       "Inches and gallons; with --metric depth_cm, volume_l, before_cm, after_cm,\n"
       "delivered_l. Numbers with a point.\n\n";
 
+  BookOptions bookOptions;
+  const BookCommands bookCmds = AddBookCommands(app, bookOptions);
+
   for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+    if (command == bookCmds.book) continue;
     command->footer("Exit status: 0 done, 1 the work failed, 2 a usage error.");
   }
   fitCmd->footer(std::string(fitFooter) + "Exit status: 0 done, 1 the work failed, 2 a usage error.");
@@ -634,7 +639,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     const auto used = app.get_subcommands();
-    out << (used.empty() ? app.help() : used.front()->help(Program));
+    if (used.empty()) {
+      out << app.help();
+    } else {
+      // The innermost command given: `book log --help` is the log's help.
+      CLI::App* command = used.front();
+      std::string parents = Program;  // the words before the command's own
+      while (!command->get_subcommands().empty()) {
+        parents += " " + command->get_name();
+        command = command->get_subcommands().front();
+      }
+      out << command->help(parents);
+    }
     return 0;
   } catch (const CLI::CallForVersion& version) {
     out << version.what() << '\n';
@@ -651,10 +667,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
       message = ExtrasMessage(used.front()->remaining());
     }
+    std::string command = used.empty() ? "" : " " + used.front()->get_name();
+    for (CLI::App* inner = used.empty() ? nullptr : used.front();
+         inner != nullptr && !inner->get_subcommands().empty();) {
+      inner = inner->get_subcommands().front();
+      command += " " + inner->get_name();
+    }
     // The parser's messages quote what was given: never more than a few lines.
     err << Program << ": " << ShownText(message, 5 * ShownTextLimit) << '\n'
-        << "Try '" << Program << (used.empty() ? "" : " " + used.front()->get_name())
-        << " --help' for more information.\n";
+        << "Try '" << Program << command << " --help' for more information.\n";
     return 2;
   }
 
@@ -676,6 +697,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       return RunPrint(print, out, err);
     }
     if (*infoCmd) return RunInfo(info, out);
+    if (*bookCmds.book) return RunBook(bookCmds, bookOptions, out, err);
     if (*fitCmd) {
       fit.varyGiven = varyOption->count() > 0;
       return AboutDescription(fit.description, [&] { return RunFit(fit, out, err); });

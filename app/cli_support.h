@@ -10,6 +10,10 @@
 #include "tank/gauge.h"
 #include "text/error.h"
 
+namespace CLI {
+class App;
+}
+
 namespace kelvane {
 
 // Shared by the commands of kelvane3-cli: a command line that asks for
@@ -85,6 +89,53 @@ struct FitOptions {
 
 // Fits the tank's dimensions to the point file; warnings go to err.
 int RunFit(const FitOptions& options, std::ostream& out, std::ostream& err);
+
+// What the book's commands take (app/cli_book.cpp).
+struct BookOptions {
+  std::string location;  // --book; empty: DefaultBookLocation()
+  std::string name;      // NAME
+  std::string newName;   // edit --name
+  std::string description;
+  std::string fillLimit;
+  std::string reorder;
+  std::string note;
+  std::string table;     // --table: a CSV file whose text the book keeps
+  std::string date;      // log DATE
+  std::string kind;      // log KIND: reading or delivery
+  std::string amount;    // log: the stick, or the ticket's gallons
+  std::string water;
+  std::string temperature;
+  std::string before;
+  std::string after;
+  std::string ticket;
+  std::string file;      // degree-days, export, import; "-" standard input or output
+  std::string png;       // plot --png
+  std::string pdf;       // plot --pdf
+  int width = 1200;      // plot --width
+  bool csv = false;
+  bool json = false;
+};
+
+// The book command and its own commands, as registered on the command line.
+struct BookCommands {
+  CLI::App* book = nullptr;
+  CLI::App* list = nullptr;
+  CLI::App* add = nullptr;
+  CLI::App* edit = nullptr;
+  CLI::App* remove = nullptr;
+  CLI::App* log = nullptr;
+  CLI::App* degreeDays = nullptr;
+  CLI::App* history = nullptr;
+  CLI::App* forecast = nullptr;
+  CLI::App* plot = nullptr;
+  CLI::App* exportCmd = nullptr;
+  CLI::App* importCmd = nullptr;
+};
+
+BookCommands AddBookCommands(CLI::App& app, BookOptions& options);
+// Runs the book command the command line chose; warnings go to err.
+int RunBook(const BookCommands& commands, BookOptions& options, std::ostream& out,
+            std::ostream& err);
 
 // The page file named, or standard input for "-", read whole.
 std::vector<std::uint8_t> ReadPageFileBytes(const std::string& file);

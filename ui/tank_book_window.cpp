@@ -291,7 +291,10 @@ QString TankBookWindow::FiguresText(const TankFigures& figures, Date asOf) {
   lines << "Reorder at " + Fixed(figures.reorderGallons, 0) + " gal: " +
                when(figures.daysToReorder, figures.reorderDate);
   lines << "Empty: " + when(figures.daysToEmpty, figures.emptyDate);
-  if (figures.basis == ForecastBasis::KFactor) lines << "Forecast from the K-factor and last year's degree days";
+  if (figures.basis == ForecastBasis::KFactor) {
+    lines << "Forecast from the K-factor and last year's degree days";
+  }
+  if (!figures.note.empty()) lines << Sentence(figures.note);
   return lines.join('\n');
 }
 

@@ -278,6 +278,16 @@ std::string PragmaText(sqlite3* db, const std::string& path, const char* pragma)
   return statement.Step() ? statement.Text(0) : std::string();
 }
 
+// The first fault SQLite's quick check finds in a book, or "" for none.
+std::string FirstFault(sqlite3* db, const std::string& path) {
+  Statement check(db, path, "PRAGMA quick_check(1)");
+  std::string fault = check.Step() ? check.Text(0) : std::string();
+  if (fault == "ok") return "";
+  // "*** in database main ***\nOn tree page 5 cell 3: ...": the fault's own line.
+  if (const auto end = fault.find('\n'); fault.starts_with("***") && end != std::string::npos) fault.erase(0, end + 1);
+  return fault.substr(0, fault.find('\n'));
+}
+
 // Runs the steps from `version` on, inside the caller's transaction.
 void Migrate(sqlite3* db, const std::string& path, const std::vector<SchemaStep>& steps, int version) {
   for (std::size_t i = static_cast<std::size_t>(version); i < steps.size(); ++i)
@@ -587,8 +597,8 @@ class SqliteBook final : public Book {
     if (version > latest)
       throw BookError(Named(path_) + " was written by a newer Kelvane 3 (schema version " + std::to_string(version) +
                       "; this one reads up to " + std::to_string(latest) + ")");
-    if (const std::string check = PragmaText(db(), path_, "PRAGMA quick_check"); check != "ok")
-      throw BookError(Named(path_) + " is damaged: " + check);
+    if (const std::string fault = FirstFault(db(), path_); !fault.empty())
+      throw BookError(Named(path_) + " is damaged: " + fault);
     if (version < latest) {
       if (readOnlyReason_)
         throw BookError(Named(path_) + " is of an older schema (version " + std::to_string(version) +

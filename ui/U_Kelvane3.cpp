@@ -352,7 +352,7 @@ void TForm1::CapacityBoxClicked(QObject* sender) {
 void TForm1::Deletethistank1Click(QObject* sender) {
   const int index = TankSizeGrp->ItemIndex();
   TankSizeGrp->Item(index);  // an emptied list: the index error, nothing changed
-  if (!tankList_->MayChange()) return;
+  if (!MayChangeList()) return;
   if (!tankList_->Remove(index)) {
     ShowKeptList();
     return;

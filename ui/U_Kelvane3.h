@@ -170,6 +170,10 @@ class TForm1 : public QWidget {
   void CreateTankBookCommand();
   // Shows the list as the book has it, the selection kept as a number.
   void ShowKeptList();
+  // Whether the list may be changed (a read-only book says it may not), the
+  // kept list following what the window shows first.
+  bool MayChangeList();
+  void FollowShownList();
   // Widens the grid view for a chart wider than the designed three columns,
   // so that every column shows beside the scroll bar, moving the controls to
   // its right along and the window's edge with them; back to the designed

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The tank book in the main window: the list as the book keeps it, and the
 // "Tank book…" command, which shows the selected tank's log.
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QMenu>
@@ -56,6 +58,17 @@ void TForm1::ShowKeptList() {
   TankSizeGrp->SetItems(items);
 }
 
+void TForm1::FollowShownList() {
+  std::vector<std::string> shown;
+  for (const QString& item : TankSizeGrp->Items()) shown.push_back(item.toStdString());
+  tankList_->Follow(shown);
+}
+
+bool TForm1::MayChangeList() {
+  FollowShownList();
+  return tankList_->MayChange();
+}
+
 void TForm1::Tankbook1Click(QObject*) {
   const int selected = TankSizeGrp->ItemIndex();
   if (selected < 0) {
@@ -63,6 +76,7 @@ void TForm1::Tankbook1Click(QObject*) {
     return;
   }
   Book* book = tankList_->TankBook();
+  FollowShownList();
   if (book == nullptr) {
     Dialogs().ShowMessage("No tank book is open: readings and deliveries cannot be kept.");
     return;

@@ -38,7 +38,7 @@ void TForm1::Fittoachart1Click(QObject*) {
     return;
   }
   const std::string description = TankSizeGrp->ItemText(selected);
-  if (!tankList_->MayChange()) return;
+  if (!MayChangeList()) return;
   if (!Dialogs().ExecuteOpenDialog(FitOpenDialog)) return;
   const std::string file = FitOpenDialog.FileName;
   // The file's header says its units; the first fit varies the shape's

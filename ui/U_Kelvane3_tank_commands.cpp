@@ -40,7 +40,7 @@ void TForm1::Editthistank1Click(QObject* sender) {
   const std::string description = TankSizeGrp->ItemText(TankSizeGrp->ItemIndex());
   const TankValues tank = DecodeTank(description);
   TDefineTankDlg& dialog = DialogOf(DefineTankDlg);
-  if (!tankList_->MayChange()) return;
+  if (!MayChangeList()) return;
   dialog.Edit1->setText(ToQString(FloatToStr(tank.height)));
   dialog.Edit2->setText(ToQString(FloatToStr(tank.width)));
   dialog.Edit3->setText(ToQString(FloatToStr(tank.length)));
@@ -61,7 +61,7 @@ void TForm1::Editthistank1Click(QObject* sender) {
 
 void TForm1::Addanewtank1Click(QObject* sender) {
   TDefineTankDlg& dialog = DialogOf(DefineTankDlg);
-  if (!tankList_->MayChange()) return;
+  if (!MayChangeList()) return;
   // Clearing runs no SetLabels: labels, the width's visibility and TankType
   // stay as the last use left them.
   dialog.RadioGroup1->SetItemIndex(-1);

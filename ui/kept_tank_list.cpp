@@ -76,6 +76,25 @@ std::vector<std::string> KeptTankList::Descriptions() const {
   return descriptions;
 }
 
+void KeptTankList::Follow(const std::vector<std::string>& descriptions) {
+  if (descriptions == Descriptions()) return;
+  std::vector<BookTank> unused = std::move(tanks_);
+  tanks_.clear();
+  for (const std::string& description : descriptions) {
+    const auto same = std::find_if(unused.begin(), unused.end(), [&](const BookTank& tank) {
+      return tank.description == description;
+    });
+    if (same != unused.end()) {
+      tanks_.push_back(std::move(*same));
+      unused.erase(same);
+    } else {
+      BookTank tank;
+      tank.description = description;
+      tanks_.push_back(std::move(tank));
+    }
+  }
+}
+
 bool KeptTankList::MayChange() const {
   if (book_ == nullptr || !book_->ReadOnly()) return true;
   Dialogs().ShowMessage("The tank book \"" + book_->Location() +

@@ -31,6 +31,11 @@ class KeptTankList {
   // The tank at `index`: id 0 for a preset the book does not hold yet.
   const BookTank& At(int index) const { return tanks_.at(static_cast<std::size_t>(index)); }
 
+  // Takes the list as the window shows it, where something else set its
+  // items: tanks of the same description, in order, keep their place in
+  // the book; the others are new to it.
+  void Follow(const std::vector<std::string>& descriptions);
+
   // Whether a change may be made: false, with the message shown, for a book
   // that can only be read.
   bool MayChange() const;

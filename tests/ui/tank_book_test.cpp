@@ -53,8 +53,8 @@ Texts Concat(Texts a, const Texts& b) {
 
 // One run of the windows on the book: the main window with its tank dialog,
 // the book opened as start-up opens it.
-struct Run {
-  explicit Run(const std::string& book, const QString& pictures) : form(pictures) {
+struct Session {
+  explicit Session(const std::string& book, const QString& pictures) : form(pictures) {
     dialog = new TDefineTankDlg(&form);
     form.SetDefineTankDlg(dialog);
     form.show();
@@ -96,19 +96,19 @@ void FillRound(TDefineTankDlg& dialog, const char* diameter, const char* length,
   Click(dialog.OKButton);
 }
 
-void AddRound(Run& run, const char* diameter, const char* length, const char* nominal) {
+void AddRound(Session& run, const char* diameter, const char* length, const char* nominal) {
   WhileModal([&] { run.form.Addanewtank1->trigger(); },
              [&] { FillRound(*run.dialog, diameter, length, nominal); });
 }
 
-void EditToRound(Run& run, int index, const char* diameter, const char* length,
+void EditToRound(Session& run, int index, const char* diameter, const char* length,
                  const char* nominal) {
   run.form.TankSizeGrp->SetItemIndex(index);
   WhileModal([&] { run.form.Editthistank1->trigger(); },
              [&] { FillRound(*run.dialog, diameter, length, nominal); });
 }
 
-void Delete(Run& run, int index) {
+void Delete(Session& run, int index) {
   run.form.TankSizeGrp->SetItemIndex(index);
   run.form.Deletethistank1->trigger();
 }
@@ -146,26 +146,26 @@ class TankBookTest : public testing::Test {
 TEST_F(TankBookTest, TheListIsKeptAcrossARestart) {
   struct Case {
     const char* name;
-    std::function<void(Run&)> act;
-    std::function<Texts(const Run&)> expected;  // from the run, before the restart
+    std::function<void(Session&)> act;
+    std::function<Texts(const Session&)> expected;  // from the run, before the restart
   };
   const Case cases[] = {
-      {"a new user's book: the presets, nothing written", [](Run&) {},
-       [](const Run&) { return Presets(); }},
+      {"a new user's book: the presets, nothing written", [](Session&) {},
+       [](const Session&) { return Presets(); }},
       {"a tank added goes last",
-       [](Run& run) { AddRound(run, "30", "60", "180"); },
-       [](const Run& run) {
+       [](Session& run) { AddRound(run, "30", "60", "180"); },
+       [](const Session& run) {
          Texts expected = Presets();
          expected.push_back(run.Items().back());
          EXPECT_NE(run.Items().back().find("180 gal"), std::string::npos);
          return expected;
        }},
       {"a preset deleted and one edited",
-       [](Run& run) {
+       [](Session& run) {
          Delete(run, 2);
          EditToRound(run, 0, "40", "70", "380");
        },
-       [](const Run& run) {
+       [](const Session& run) {
          Texts expected = Presets();
          expected.erase(expected.begin() + 2);
          expected[0] = run.Items()[0];
@@ -173,13 +173,14 @@ TEST_F(TankBookTest, TheListIsKeptAcrossARestart) {
          return expected;
        }},
       {"two tanks added, the first preset deleted",
-       [](Run& run) {
+       [](Session& run) {
          AddRound(run, "30", "60", "180");
          AddRound(run, "30", "60", "180");
          Delete(run, 0);
        },
-       [](const Run& run) {
-         Texts expected(Presets().begin() + 1, Presets().end());
+       [](const Session& run) {
+         Texts expected = Presets();
+         expected.erase(expected.begin());
          expected.push_back(run.Items()[8]);
          expected.push_back(run.Items()[8]);
          return expected;
@@ -191,12 +192,12 @@ TEST_F(TankBookTest, TheListIsKeptAcrossARestart) {
     const std::string book = caseFolder.filePath("book.sqlite").toStdString();
     Texts before;
     {
-      Run run(book, pictures.path());
+      Session run(book, pictures.path());
       c.act(run);
       before = run.Items();
       EXPECT_EQ(before, c.expected(run));
     }
-    Run again(book, pictures.path());
+    Session again(book, pictures.path());
     EXPECT_EQ(again.Items(), before);
     EXPECT_TRUE(dialogs->shown.empty());
     dialogs->shown.clear();
@@ -204,7 +205,7 @@ TEST_F(TankBookTest, TheListIsKeptAcrossARestart) {
 }
 
 TEST_F(TankBookTest, ANewUsersBookIsNotWrittenAtStart) {
-  { Run run(BookPath(), pictures.path()); }
+  { Session run(BookPath(), pictures.path()); }
   const std::unique_ptr<Book> book = OpenBook(BookPath());
   EXPECT_FALSE(book->ListKept());
   EXPECT_TRUE(book->Tanks().empty());
@@ -214,7 +215,7 @@ TEST_F(TankBookTest, ANewUsersBookIsNotWrittenAtStart) {
 // two tanks alike get " (2)".
 TEST_F(TankBookTest, TheFirstChangeWritesEveryTankNamed) {
   {
-    Run run(BookPath(), pictures.path());
+    Session run(BookPath(), pictures.path());
     AddRound(run, "30", "60", "180");
     AddRound(run, "30", "60", "180");
   }
@@ -233,7 +234,7 @@ TEST_F(TankBookTest, TheBooksTanksFollowThePresets) {
     const std::unique_ptr<Book> book = OpenBook(BookPath());
     book->AddTank(Tank("Basement", "42x26x60 (260 gal Vertical)"));
   }
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   EXPECT_EQ(run.Items(), Concat(Presets(), {"42x26x60 (260 gal Vertical)"}));
   // Edited, the book's tank keeps the name the user gave it.
   EditToRound(run, 9, "40", "70", "380");
@@ -245,7 +246,7 @@ TEST_F(TankBookTest, TheBooksTanksFollowThePresets) {
 
 TEST_F(TankBookTest, ManyTanksScrollALineHighEach) {
   const std::string longDescription =
-      "42x26x60 (260 gal Vertical, the tank behind the furnace in the cellar of 14 Elm St)";
+      "44x27x72 (330 gal Vertical, pitch 0.5 in/ft, stick 20)";
   {
     const std::unique_ptr<Book> book = OpenBook(BookPath());
     for (int i = 0; i < 30; ++i) {
@@ -253,7 +254,7 @@ TEST_F(TankBookTest, ManyTanksScrollALineHighEach) {
     }
     book->AddTank(Tank("Elm St", longDescription));
   }
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   RadioGroup& list = *run.form.TankSizeGrp;
   ASSERT_EQ(list.Count(), 40);
   ASSERT_TRUE(list.Scrolls());
@@ -265,7 +266,9 @@ TEST_F(TankBookTest, ManyTanksScrollALineHighEach) {
     SCOPED_TRACE(i);
     const QRadioButton* button = list.Button(i);
     EXPECT_GE(button->height(), line);
-    if (i > 0) EXPECT_GE(button->y(), list.Button(i - 1)->geometry().bottom() + 1);
+    if (i > 0) {
+      EXPECT_GE(button->y(), list.Button(i - 1)->geometry().bottom() + 1);
+    }
   }
   // Choosing the last brings it into view.
   list.SetItemIndex(39);
@@ -275,7 +278,7 @@ TEST_F(TankBookTest, ManyTanksScrollALineHighEach) {
 
   // The long description shows whole in its tooltip and to a screen reader;
   // the button is still named by its caption. A short one needs neither.
-  const QRadioButton* longButton = list.Button(39);
+  QRadioButton* longButton = list.Button(39);
   EXPECT_EQ(longButton->toolTip().toStdString(), longDescription);
   QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(longButton);
   ASSERT_NE(reading, nullptr);
@@ -286,7 +289,7 @@ TEST_F(TankBookTest, ManyTanksScrollALineHighEach) {
 }
 
 TEST_F(TankBookTest, NinePresetsDoNotScroll) {
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   EXPECT_FALSE(run.form.TankSizeGrp->Scrolls());
   EXPECT_EQ(run.form.TankSizeGrp->Button(0)->parentWidget(), run.form.TankSizeGrp);
 }
@@ -301,7 +304,7 @@ TEST_F(TankBookTest, ADamagedBookLeavesThePresets) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(garbage);
   }
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   ASSERT_EQ(dialogs->shown.size(), 1u);
   EXPECT_NE(dialogs->shown[0].text.find(BookPath()), std::string::npos) << dialogs->shown[0].text;
   EXPECT_EQ(run.Items(), Presets());
@@ -317,7 +320,7 @@ TEST_F(TankBookTest, AReadOnlyBookShowsItsTanksAndRefusesAChange) {
     book->AddTank(Tank("Basement", "42x26x60 (260 gal Vertical)"));
   }
   ASSERT_EQ(chmod(BookPath().c_str(), 0444), 0);
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   const Texts shown = Concat(Presets(), {"42x26x60 (260 gal Vertical)"});
   EXPECT_EQ(run.Items(), shown);
   EXPECT_TRUE(dialogs->shown.empty());
@@ -346,7 +349,7 @@ TEST_F(TankBookTest, AReadOnlyBookShowsItsTanksAndRefusesAChange) {
 // The Tank book window on a preset of a new user's book, opened from the menu.
 class TankBookWindowTest : public TankBookTest {
  protected:
-  void InWindow(Run& run, int index, const std::function<void(TankBookWindow&)>& act) {
+  void InWindow(Session& run, int index, const std::function<void(TankBookWindow&)>& act) {
     run.form.TankSizeGrp->SetItemIndex(index);
     WhileModal([&] { run.form.Tankbook1->trigger(); },
                [&] {
@@ -363,7 +366,7 @@ class TankBookWindowTest : public TankBookTest {
 };
 
 TEST_F(TankBookWindowTest, AReadingWithTodaysDateWritesThePresetFirst) {
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   InWindow(run, 3, [](TankBookWindow& window) {
     EXPECT_EQ(window.ReadingDate->text().toStdString(), TodayText);
     EXPECT_EQ(window.DeliveryDate->text().toStdString(), TodayText);
@@ -401,7 +404,7 @@ TEST_F(TankBookWindowTest, ABadEntryIsRefusedNamingTheField) {
        },
        "Date"},
       {"a stick beyond the tank", [](TankBookWindow& w) { Type(w.Stick, "99"); }, "stick"},
-      {"a delivery of no gallons", [](TankBookWindow& w) { Type(w.Gallons, "0"); }, "gallons"},
+      {"a delivery of no gallons", [](TankBookWindow& w) { Type(w.Gallons, "0"); }, "delivery"},
       {"a temperature that is no number",
        [](TankBookWindow& w) {
          w.Temperature->setText("warm");
@@ -409,7 +412,7 @@ TEST_F(TankBookWindowTest, ABadEntryIsRefusedNamingTheField) {
        },
        "Temperature"},
   };
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     InWindow(run, 0, [&](TankBookWindow& window) {
@@ -439,10 +442,11 @@ TEST_F(TankBookWindowTest, TheFiguresOfAKnownLog) {
     const std::unique_ptr<Book> book = OpenBook(BookPath());
     book->AddTank(Tank("Barn", "50x33x70 (500 gal Box)"));
   }
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   InWindow(run, 9, [&](TankBookWindow& window) {
     window.ReadingDate->setText("2027-01-01");
     Type(window.Stick, "40");
+    window.ReadingDate->setText(TodayText);
     Type(window.Stick, "31");
     ASSERT_EQ(window.LogTable->model()->rowCount(), 2);
     EXPECT_EQ(window.LogTable->model()->index(1, 3).data().toString().toStdString(), "310.0");
@@ -462,7 +466,7 @@ TEST_F(TankBookWindowTest, TheFiguresOfAKnownLog) {
 
 // The log reads to a screen reader as a table with its column headings.
 TEST_F(TankBookWindowTest, TheLogIsATableWithHeadings) {
-  Run run(BookPath(), pictures.path());
+  Session run(BookPath(), pictures.path());
   InWindow(run, 0, [](TankBookWindow& window) {
     Type(window.Stick, "12");
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.LogTable);

@@ -134,7 +134,6 @@ TankBookWindow::TankBookWindow(QWidget* parent, double scale) : QDialog(parent),
   LogTable->setModel(logModel_);
   LogTable->setAccessibleName("Log");
   LogTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  LogTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   LogTable->horizontalHeader()->setStretchLastSection(true);
   whole->addWidget(LogTable, 2);
 
@@ -263,6 +262,8 @@ void TankBookWindow::ShowLog() {
     cell(QString::fromStdString(entry.ticket));
     logModel_->appendRow(row);
   }
+  // Each column as wide as its heading or its widest entry.
+  LogTable->resizeColumnsToContents();
   if (!log_.empty()) LogTable->scrollToBottom();
 }
 

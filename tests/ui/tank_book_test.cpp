@@ -27,10 +27,12 @@
 #include "book/book.h"
 #include "book/date.h"
 #include "tank/presets.h"
+#include "tests/preview/support/fake_printer_install.h"
 #include "tests/support/number_settings_guard.h"
 #include "tests/support/qt_app_environment.h"
 #include "tests/support/scripted_dialogs.h"
 #include "ui/U_DefineTank.h"
+#include "ui/UPrintPreview3.h"
 #include "ui/U_Kelvane3.h"
 #include "ui/kept_tank_list.h"
 #include "ui/radio_group.h"
@@ -462,6 +464,42 @@ TEST_F(TankBookWindowTest, TheFiguresOfAKnownLog) {
     EXPECT_NE(text.find(expected), std::string::npos) << text;
     EXPECT_TRUE(window.Picture->Picture().has_value());
   });
+}
+
+// Print records the picture as one page and shows it in the preview.
+TEST_F(TankBookWindowTest, PrintShowsThePictureInThePreview) {
+  test::FakePrinterInstall printer;
+  TPrintpreview preview{nullptr, 1.0};
+  Session run(BookPath(), pictures.path());
+  run.form.SetPrintpreview(&preview);
+  bool previewShown = false;
+  InWindow(run, 0, [&](TankBookWindow& window) {
+    Type(window.Stick, "12");
+    WhileModal([&] { Click(window.PrintButton); },
+               [&] { previewShown = QApplication::activeModalWidget() == &preview; });
+  });
+  EXPECT_TRUE(previewShown);
+  EXPECT_EQ(preview.PageCount(), 1);
+}
+
+// Escape closes the window; Enter in a delivery's field adds the delivery.
+TEST_F(TankBookWindowTest, EnterAddsADeliveryAndEscapeCloses) {
+  Session run(BookPath(), pictures.path());
+  bool closed = false;
+  InWindow(run, 0, [&](TankBookWindow& window) {
+    Type(window.Stick, "10");
+    window.Before->setText("10");
+    window.After->setText("20");
+    window.Ticket->setText("A-17");
+    Type(window.Gallons, "80");
+    ASSERT_EQ(window.LogTable->model()->rowCount(), 2);
+    EXPECT_EQ(window.LogTable->model()->index(1, 1).data().toString().toStdString(), "delivery");
+    EXPECT_EQ(window.LogTable->model()->index(1, 4).data().toString().toStdString(), "80");
+    EXPECT_EQ(window.LogTable->model()->index(1, 7).data().toString().toStdString(), "A-17");
+    QTest::keyClick(window.Ticket, Qt::Key_Escape);
+    closed = !window.isVisible();
+  });
+  EXPECT_TRUE(closed);
 }
 
 // The log reads to a screen reader as a table with its column headings.

@@ -209,7 +209,7 @@ int RadioGroup::RowHeight() const {
 }
 
 bool RadioGroup::Scrolls() const {
-  return itemView_ != nullptr && itemView_->isVisibleTo(const_cast<RadioGroup*>(this));
+  return itemView_ != nullptr && itemView_->isVisibleTo(this);
 }
 
 // The buttons share the height below the caption evenly, one column across

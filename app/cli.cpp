@@ -644,12 +644,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } else {
       // The innermost command given: `book log --help` is the log's help.
       CLI::App* command = used.front();
-      std::string name = std::string(Program) + " " + command->get_name();
+      std::string parents = Program;  // the words before the command's own
       while (!command->get_subcommands().empty()) {
+        parents += " " + command->get_name();
         command = command->get_subcommands().front();
-        name += " " + command->get_name();
       }
-      out << (command == used.front() ? command->help(Program) : command->help(name));
+      out << command->help(parents);
     }
     return 0;
   } catch (const CLI::CallForVersion& version) {

@@ -33,8 +33,9 @@
 #include "qt/gui_application.h"
 #include "qt/painter_canvas.h"
 #include "qt/render.h"
+#include "text/amount.h"
+#include "text/error.h"
 #include "text/machine_number.h"
-#include "text/mixed_number.h"
 #include "text/shown_text.h"
 
 namespace kelvane {
@@ -56,8 +57,7 @@ std::string Quoted(const std::string& text) { return "\"" + ShownText(text) + "\
 // the user's separator, a fraction, or a whole number and a fraction
 // ("17 3/16"). Anything else is a usage error naming the field.
 double Figure(const std::string& text, const char* field) {
-  if (const auto value = ReadMachineNumber(text)) return *value;
-  if (const auto value = MixedNumber(text)) return *value;
+  if (const auto value = ParseAmount(text)) return *value;
   throw UsageError(std::string(field) + " '" + ShownText(text) + "' is not a number");
 }
 
@@ -124,19 +124,13 @@ std::string CsvNumber(std::optional<double> value) {
   return MachineNumber(*value, GeneralDigits);
 }
 
-// The book the command line names, opened; a write to it is refused up front
-// when it can only be read.
+// The book the command line names, opened. A book that can only be read
+// refuses the write itself, saying why.
 class OpenedBook {
  public:
   explicit OpenedBook(const std::string& location) : book_(OpenBook(location)) {}
   Book& Read() { return *book_; }
-  Book& Write() {
-    if (book_->ReadOnly()) {
-      throw Error("Tank book " + Quoted(book_->Location()) +
-                  " cannot be written: it is read-only; nothing was changed");
-    }
-    return *book_;
-  }
+  Book& Write() { return *book_; }
 
   // The tank of that name, or an error naming the name and the book.
   BookTank Tank(const std::string& name) {
@@ -182,7 +176,15 @@ std::optional<double> VolumeOf(const TankFigures& figures, std::int64_t entryId)
 // figures will read them.
 void CheckTank(const BookTank& tank) {
   if (tank.name.empty()) throw UsageError("NAME is empty: give the tank a name");
-  CheckDescription(tank.description);
+  try {
+    CheckDescription(tank.description);
+  } catch (const ConvertError& error) {
+    // What it quotes is part of the description, named as the chart commands name it.
+    const std::string what = error.Text().empty() && error.Rest().empty()
+                                 ? std::string(error.what())
+                                 : "'" + ShownText(error.Text()) + "'" + error.Rest();
+    throw Error(Quoted(tank.description) + ": " + what);
+  }
   ModelOfBookTank(tank);
 }
 
@@ -307,9 +309,9 @@ int RunLog(BookOptions& o, const CLI::App& log, std::ostream& out, std::ostream&
   const BookTankModel model = ModelOfBookTank(tank);
   const std::vector<std::string> warnings = CheckEntry(model, book.Log(tank.id), entry);
   const LogEntry added = book.AddEntry(entry);
-  for (const std::string& warning : warnings) err << Warning << ShownText(warning, 0) << '\n';
   out << "logged " << (reading ? "a reading" : "a delivery") << " of " << FormatDate(added.date)
       << " for " << Quoted(tank.name) << '\n';
+  for (const std::string& warning : warnings) err << Warning << ShownText(warning, 0) << '\n';
   return 0;
 }
 

@@ -35,7 +35,7 @@ std::string HomeFolder() {
 
 std::string DefaultBookLocation() {
   if (std::string book = Variable("KELVANE_BOOK"); !book.empty()) return book;
-  // The base directory specification asks for an absolute XDG_DATA_HOME; a
+  // XDG_DATA_HOME must be an absolute path to count; a
   // relative one is ignored as if unset.
   if (std::string data = Variable("XDG_DATA_HOME"); !data.empty() && data.front() == '/')
     return data + "/kelvane/book.sqlite";

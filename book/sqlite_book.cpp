@@ -147,18 +147,26 @@ void CheckIsOurs(const std::string& path) {
   }
 }
 
-// Why a book at `path` cannot be written, or nothing when it can.
-std::optional<std::string> WhyReadOnly(const std::string& path) {
+// Why a book at `path` cannot be written, if it cannot.
+struct ReadOnlyBook {
+  std::string reason;
+  // The file itself cannot be written (its mode, its file system), so no
+  // program is writing it now.
+  bool fileFixed = false;
+};
+
+std::optional<ReadOnlyBook> WhyReadOnly(const std::string& path) {
   struct statvfs fs {};
-  if (statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) return "the file system is read-only";
+  if (statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+    return ReadOnlyBook{"the file system is read-only", true};
   struct stat st {};
   // A file without write permission is read-only for the superuser too: its
   // owner made it so on purpose.
-  if (stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return "the file is read-only";
-  if (access(path.c_str(), W_OK) != 0) return "the file is read-only (" + SystemError(errno) + ")";
+  if (stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return ReadOnlyBook{"the file is read-only", true};
+  if (access(path.c_str(), W_OK) != 0) return ReadOnlyBook{"the file is read-only (" + SystemError(errno) + ")"};
   // SQLite writes beside the book (its -wal and -shm files).
   const std::string folder = FolderOf(path);
-  if (access(folder.c_str(), W_OK) != 0) return "its folder \"" + folder + "\" is read-only";
+  if (access(folder.c_str(), W_OK) != 0) return ReadOnlyBook{"its folder \"" + folder + "\" is read-only"};
   return std::nullopt;
 }
 
@@ -385,13 +393,13 @@ std::string TakenMessage(const std::string& name) { return "a tank named '" + na
 class SqliteBook final : public Book {
  public:
   SqliteBook(const std::string& path, const std::vector<SchemaStep>& steps) : path_(path) {
-    readOnlyReason_ = WhyReadOnly(path_);
+    readOnly_ = WhyReadOnly(path_);
     Connect();
     CheckAndMigrate(steps);
   }
 
   std::string Location() const override { return path_; }
-  bool ReadOnly() const override { return readOnlyReason_.has_value(); }
+  bool ReadOnly() const override { return readOnly_.has_value(); }
 
   std::vector<BookTank> Tanks() override {
     Statement select(db(), path_,
@@ -575,20 +583,26 @@ class SqliteBook final : public Book {
   sqlite3* db() const { return db_.get(); }
 
   void Connect() {
-    const int flags = readOnlyReason_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    db_ = OpenDatabase(path_, path_, flags);
-    if (readOnlyReason_) {
-      // A WAL book read where its -shm file cannot be made (a read-only
-      // folder or file system) is read as an immutable file: nobody can be
-      // writing it there.
+    if (!readOnly_) {
+      db_ = OpenDatabase(path_, path_, SQLITE_OPEN_READWRITE);
+      Exec(db(), path_, "PRAGMA synchronous = FULL");
+    } else if (readOnly_->fileFixed && access((path_ + "-wal").c_str(), F_OK) != 0) {
+      // Nothing waits in a WAL file and nobody can be writing: the file is
+      // read as it stands, with no -wal and -shm files made beside it.
+      db_ = OpenImmutable();
+    } else {
+      db_ = OpenDatabase(path_, path_, SQLITE_OPEN_READONLY);
+      // Where SQLite cannot make the -shm file a WAL book needs (a read-only
+      // folder), the book is read as it stands in its file.
       const int rc = FirstRead(db()) & 0xff;
-      if (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY) {
-        db_.reset();
-        db_ = OpenDatabase(path_, UriPath(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-      }
+      if (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY) db_ = OpenImmutable();
     }
     Exec(db(), path_, "PRAGMA foreign_keys = ON");
-    if (!readOnlyReason_) Exec(db(), path_, "PRAGMA synchronous = FULL");
+  }
+
+  Database OpenImmutable() {
+    db_.reset();
+    return OpenDatabase(path_, UriPath(path_) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
   }
 
   void CheckAndMigrate(const std::vector<SchemaStep>& steps) {
@@ -600,9 +614,9 @@ class SqliteBook final : public Book {
     if (const std::string fault = FirstFault(db(), path_); !fault.empty())
       throw BookError(Named(path_) + " is damaged: " + fault);
     if (version < latest) {
-      if (readOnlyReason_)
+      if (readOnly_)
         throw BookError(Named(path_) + " is of an older schema (version " + std::to_string(version) +
-                        ") and cannot be brought up to date: " + *readOnlyReason_);
+                        ") and cannot be brought up to date: " + readOnly_->reason);
       Exec(db(), path_, "BEGIN IMMEDIATE");
       try {
         // Another program may have brought it forward while this one waited.
@@ -619,7 +633,7 @@ class SqliteBook final : public Book {
       if (!select.Bind(1, std::string(table)).Step())
         throw BookError(Named(path_) + " is damaged: its table '" + table + "' is missing");
     }
-    if (!readOnlyReason_ && PragmaText(db(), path_, "PRAGMA journal_mode") != "wal")
+    if (!readOnly_ && PragmaText(db(), path_, "PRAGMA journal_mode") != "wal")
       PragmaText(db(), path_, "PRAGMA journal_mode = WAL");
   }
 
@@ -627,7 +641,7 @@ class SqliteBook final : public Book {
   // or none of it.
   template <class Work>
   auto Write(Work&& work) -> decltype(work()) {
-    if (readOnlyReason_) throw BookError(Named(path_) + " cannot be written: " + *readOnlyReason_);
+    if (readOnly_) throw BookError(Named(path_) + " cannot be written: " + readOnly_->reason);
     Exec(db(), path_, "BEGIN IMMEDIATE");
     try {
       auto result = work();
@@ -716,7 +730,7 @@ class SqliteBook final : public Book {
   }
 
   std::string path_;
-  std::optional<std::string> readOnlyReason_;
+  std::optional<ReadOnlyBook> readOnly_;
   Database db_;
 };
 

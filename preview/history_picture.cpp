@@ -48,6 +48,35 @@ double Between(const LevelPoint& from, const LevelPoint& to, double deliveredBet
   return from.gallons - rate * (day.days - from.date.days);
 }
 
+// A dashed line through the points, drawn as short solid strokes with the
+// canvas's pen: a wide pen draws no dashes of its own on every surface.
+void DashedPolyline(Canvas& canvas, const std::vector<Point>& points, int dash) {
+  double phase = 0;  // along the current dash or gap
+  bool drawing = true;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double x0 = points[i - 1].x, y0 = points[i - 1].y;
+    const double dx = points[i].x - x0, dy = points[i].y - y0;
+    const double length = std::hypot(dx, dy);
+    double at = 0;
+    while (at < length) {
+      const double step = std::min(length - at, dash - phase);
+      if (drawing) {
+        const auto point = [&](double t) {
+          return Point{static_cast<int>(std::lround(x0 + dx * t / length)),
+                       static_cast<int>(std::lround(y0 + dy * t / length))};
+        };
+        canvas.Line(point(at), point(at + step));
+      }
+      at += step;
+      phase += step;
+      if (phase >= dash) {
+        phase = 0;
+        drawing = !drawing;
+      }
+    }
+  }
+}
+
 // "4.5" with the user's separator; figures of the caption and labels.
 std::string Number(double value, int decimals) { return LocalNumber(value, decimals); }
 
@@ -146,6 +175,11 @@ HistoryPicture MakeHistoryPicture(const std::string& name, const std::string& la
   picture.figures = figures;
   picture.asOf = asOf;
   const std::vector<LevelPoint>& points = figures.points;
+  // By date and, within a day, in the order the entries were made, as the
+  // figures take the log.
+  std::vector<LogEntry> ordered = log;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const LogEntry& a, const LogEntry& b) { return a.date < b.date; });
 
   // The level points in the log's order: each entry's, the stick before a
   // delivery ahead of the one after it.
@@ -160,7 +194,7 @@ HistoryPicture MakeHistoryPicture(const std::string& name, const std::string& la
     const LogEntry* delivery = nullptr;  // a delivery without a stick after it
   };
   std::vector<Step> steps;
-  for (const LogEntry& entry : log) {
+  for (const LogEntry& entry : ordered) {
     if (const LevelPoint* p = pointOf(entry.id, false)) steps.push_back({p, nullptr});
     if (entry.kind == EntryKind::Delivery) {
       if (const LevelPoint* after = pointOf(entry.id, true)) {
@@ -356,14 +390,14 @@ void DrawHistory(Canvas& canvas, const Rect& area, const HistoryPicture& picture
   canvas.Line({plotLeft, plotTop}, {plotLeft, plotBottom});
   canvas.Line({plotLeft, plotBottom}, {plotRight, plotBottom});
 
-  // The reorder level, dashed across the plot, named at its right end.
+  // The reorder level, dashed across the plot, named at its left end.
   if (f.reorderGallons > 0) {
     const int ry = yOf(f.reorderGallons);
     setPen(HistoryReorderColor, 1, PenStyle::Dash);
     canvas.Line({plotLeft, ry}, {plotRight, ry});
     canvas.font.color = HistoryReorderColor;
     const std::string label = "Reorder at " + Number(f.reorderGallons * scale, 0) + " " + unit;
-    canvas.TextOut({plotRight - TextWidth(canvas.font, label), ry - textLine}, label);
+    canvas.TextOut({plotLeft + gap, ry - textLine}, label);
     canvas.font.color = Black;
   }
 
@@ -399,23 +433,31 @@ void DrawHistory(Canvas& canvas, const Rect& area, const HistoryPicture& picture
   }
   canvas.brush.Style = BrushStyle::Clear;
 
-  // The forecast: dashed from the last level down to the reorder point and to empty.
+  // The forecast: dashed from the last level, through what the tank holds
+  // today, down to the reorder point and to empty.
   if (!picture.line.empty() && (f.reorderDate || f.emptyDate)) {
     const TracePoint& last = picture.line.back();
     std::vector<Point> forecast = {{xOf(last.date), yOf(last.gallons)}};
+    Date from = last.date;
+    double level = last.gallons;
+    if (f.gallonsNow && picture.asOf > last.date) {
+      forecast.push_back({xOf(picture.asOf), yOf(*f.gallonsNow)});
+      from = picture.asOf;
+      level = *f.gallonsNow;
+    }
     struct Labelled {
       Date date;
       double gallons;
       std::string name;
     };
     std::vector<Labelled> ends;
-    if (f.reorderDate && *f.reorderDate >= last.date && last.gallons > f.reorderGallons) {
+    if (f.reorderDate && *f.reorderDate >= from && level > f.reorderGallons) {
       ends.push_back({*f.reorderDate, f.reorderGallons, "Reorder"});
     }
-    if (f.emptyDate && *f.emptyDate >= last.date) ends.push_back({*f.emptyDate, 0, "Empty"});
+    if (f.emptyDate && *f.emptyDate >= from) ends.push_back({*f.emptyDate, 0, "Empty"});
     for (const Labelled& end : ends) forecast.push_back({xOf(end.date), yOf(end.gallons)});
-    setPen(HistoryForecastColor, lineWidth * 2, PenStyle::Dash);
-    if (forecast.size() >= 2) canvas.Polyline(forecast);
+    setPen(HistoryForecastColor, lineWidth * 2, PenStyle::Solid);
+    DashedPolyline(canvas, forecast, text);
     for (const Labelled& end : ends) {
       const int ex = xOf(end.date);
       const int ey = yOf(end.gallons);
@@ -423,9 +465,10 @@ void DrawHistory(Canvas& canvas, const Rect& area, const HistoryPicture& picture
       canvas.Line({ex, plotTop}, {ex, plotBottom});
       const std::string label = end.name + " " + FormatDate(end.date);
       const int width = TextWidth(canvas.font, label);
-      const int lx = std::min(plotRight - width, ex + gap);
-      const int ly = end.gallons > 0 ? ey + gap : ey - textLine * 2 - gap;
-      canvas.TextOut({std::max(plotLeft + gap, lx < ex ? ex - gap - width : lx), ly}, label);
+      // Right of its date where it fits, else left of it.
+      const int lx = ex + gap + width <= plotRight ? ex + gap : ex - gap - width;
+      const int ly = end.gallons > 0 ? ey + gap : plotTop + gap;
+      canvas.TextOut({std::max(plotLeft + gap, lx), ly}, label);
     }
   }
 

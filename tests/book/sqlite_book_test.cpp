@@ -404,8 +404,8 @@ TEST_F(SqliteBookTest, RefusesAFifoOrAFolderWithoutBlocking) {
   EXPECT_EQ(Refusal<BookError>([&] { OpenBook(Path("folder")); }),
             "Tank book \"" + Path("folder") + "\" is not a tank book: it is a folder");
   WriteBytes(Path("plain"), "x");
-  EXPECT_EQ(Refusal<BookError>([&] { OpenBook(Path("plain/book.sqlite")); }).substr(0, 40 + Path("").size()),
-            ("Tank book \"" + Path("plain/book.sqlite") + "\" cannot be ").substr(0, 40 + Path("").size()));
+  EXPECT_EQ(Refusal<BookError>([&] { OpenBook(Path("plain/book.sqlite")); }),
+            "Tank book \"" + Path("plain/book.sqlite") + "\" cannot be opened: Not a directory");
   EXPECT_EQ(Listing(dir_), (std::set<std::string>{"fifo", "folder", "plain"}));
 }
 
@@ -450,6 +450,23 @@ TEST_F(SqliteBookTest, ReadsAReadOnlyFile) {
     ExpectReadsButRefusesWrites(*book, "the file is read-only", {"Basement", "Shed"});
   }
   EXPECT_EQ(Bytes(path), bytes);
+  EXPECT_EQ(Listing(dir_), (std::set<std::string>{"book.sqlite"}));
+
+  // A book whose last writes wait in its WAL file (the writer was killed
+  // before it folded them in): read with them.
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto book = OpenBook(path);
+    book->AddTank(Tank("Late"));
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ExpectReadsButRefusesWrites(*OpenBook(path), "the file is read-only", {"Basement", "Shed", "Late"});
 }
 
 // A tmpfs the test mounts inside its folder (as root only).
@@ -601,6 +618,33 @@ TEST_F(SqliteBookTest, FourWritersAtOnceLoseNothing) {
   EXPECT_EQ(Query(path, "PRAGMA integrity_check"), "ok");
 }
 
+// A write that comes while another program writes waits for it to end.
+TEST_F(SqliteBookTest, AWriteWaitsForAnotherProgramsWrite) {
+  const std::string path = MakeSmallBook(Path("book.sqlite"));
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const bool locked = sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE meta SET value = value;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (write(held[1], locked ? "y" : "n", 1) != 1) _exit(1);
+    usleep(1500 * 1000);
+    _exit(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+  }
+  close(held[1]);
+  char locked = 0;
+  ASSERT_EQ(read(held[0], &locked, 1), 1);
+  ASSERT_EQ(locked, 'y');
+  auto book = OpenBook(path);
+  EXPECT_EQ(Refusal<BookError>([&] { book->AddTank(Tank("While another writes")); }), "");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Names(OpenBook(path)->Tanks()), (std::vector<std::string>{"Basement", "Shed", "While another writes"}));
+}
+
 // Programs that open a book not yet made at the same moment share one book.
 TEST_F(SqliteBookTest, ProgramsMakingTheBookAtOnceShareIt) {
   const std::string path = Path("new/book.sqlite");
@@ -647,6 +691,7 @@ TEST_F(SqliteBookTest, AWriterKilledMidWriteLosesNoReportedEntry) {
   const std::string path = Path("book.sqlite");
   const std::int64_t tank = OpenBook(path)->AddTank(Tank("Basement")).id;
   std::set<std::int64_t> reported;
+  std::size_t kills = 0;
   for (const int killAfter : {1, 37, 250}) {
     SCOPED_TRACE(killAfter);
     int ids[2];
@@ -682,8 +727,9 @@ TEST_F(SqliteBookTest, AWriterKilledMidWriteLosesNoReportedEntry) {
     std::set<std::int64_t> stored;
     for (const LogEntry& entry : OpenBook(path)->Log(tank)) stored.insert(entry.id);
     for (const std::int64_t r : reported) EXPECT_TRUE(stored.contains(r)) << "entry " << r << " lost";
-    // At most the entry being written when the kill came is there unreported.
-    EXPECT_LE(stored.size(), reported.size() + 3 * 1);
+    // At most the entry being written when each kill came is there unreported.
+    ++kills;
+    EXPECT_LE(stored.size(), reported.size() + kills);
   }
 }
 

@@ -466,6 +466,29 @@ TEST_F(TankBookWindowTest, TheFiguresOfAKnownLog) {
   });
 }
 
+// A book that can only be read shows the log and refuses an entry in red,
+// saying so.
+TEST_F(TankBookWindowTest, AReadOnlyBookRefusesAnEntry) {
+  {
+    const std::unique_ptr<Book> book = OpenBook(BookPath());
+    book->AddTank(Tank("Basement", "42x26x60 (260 gal Vertical)"));
+  }
+  ASSERT_EQ(chmod(BookPath().c_str(), 0444), 0);
+  const QByteArray before = FileBytes(BookPath());
+  Session run(BookPath(), pictures.path());
+  for (const int index : {0, 9}) {  // a preset the book lacks, and the book's own tank
+    SCOPED_TRACE(index);
+    InWindow(run, index, [](TankBookWindow& window) {
+      Type(window.Stick, "20");
+      EXPECT_NE(window.Message->text().indexOf("read-only"), -1) << window.Message->text().toStdString();
+      EXPECT_NE(window.Message->styleSheet().indexOf("190, 0, 0"), -1) << "in red";
+      EXPECT_EQ(window.LogTable->model()->rowCount(), 0);
+    });
+  }
+  EXPECT_EQ(FileBytes(BookPath()), before);
+  chmod(BookPath().c_str(), 0644);
+}
+
 // Print records the picture as one page and shows it in the preview.
 TEST_F(TankBookWindowTest, PrintShowsThePictureInThePreview) {
   test::FakePrinterInstall printer;

@@ -28,6 +28,7 @@
 #include "book/date.h"
 #include "tank/presets.h"
 #include "tests/preview/support/fake_printer_install.h"
+#include "tests/support/fault_folder.h"
 #include "tests/support/number_settings_guard.h"
 #include "tests/support/qt_app_environment.h"
 #include "tests/support/scripted_dialogs.h"
@@ -346,6 +347,26 @@ TEST_F(TankBookTest, AReadOnlyBookShowsItsTanksAndRefusesAChange) {
     EXPECT_EQ(run.Items(), shown);
   }
   chmod(BookPath().c_str(), 0644);
+}
+
+// A write the book cannot make (a full disk): the book's message, and the
+// list as the book has it.
+TEST_F(TankBookTest, AFullDiskRefusesAChangeAndTheListStaysAsTheBookHasIt) {
+  test::FaultFolder disk("tank_list_full");
+  if (!disk.Mount(1 << 20)) GTEST_SKIP() << "a small file system of the test's own needs root";
+  const std::string path = disk.File("book.sqlite");
+  Session run(path, pictures.path());
+  AddRound(run, "30", "60", "180");
+  ASSERT_TRUE(dialogs->shown.empty());
+  disk.Fill();
+  // A write may still find room in pages the book already has: changes go on
+  // until one is refused.
+  for (int i = 0; i < 200 && dialogs->shown.empty(); ++i) AddRound(run, "30", "60", "180");
+  ASSERT_EQ(dialogs->shown.size(), 1u) << "no change was refused";
+  EXPECT_NE(dialogs->shown[0].text.find(path), std::string::npos) << dialogs->shown[0].text;
+  Texts kept;
+  for (const BookTank& tank : OpenBook(path)->Tanks()) kept.push_back(tank.description);
+  EXPECT_EQ(run.Items(), kept);
 }
 
 // The Tank book window on a preset of a new user's book, opened from the menu.

@@ -162,13 +162,13 @@ TankBookWindow::TankBookWindow(QWidget* parent, double scale) : QDialog(parent),
 
   Message = new QLabel(this);
   Message->setWordWrap(true);
-  Message->setAccessibleName("Message");
+  Message->setAccessibleDescription("What was wrong with the entry, or its warnings");
   whole->addWidget(Message);
 
   auto* results = new QHBoxLayout;
   FiguresLabel = new QLabel(this);
   FiguresLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  FiguresLabel->setAccessibleName("Figures");
+  FiguresLabel->setAccessibleDescription("The figures of the log");
   FiguresLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   results->addWidget(FiguresLabel, 1);
   Picture = new HistoryView(this);

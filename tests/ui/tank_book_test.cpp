@@ -563,6 +563,14 @@ TEST_F(TankBookWindowTest, TheLogIsATableWithHeadings) {
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers[0]->text(QAccessible::Name).toStdString(), "Kind");
     EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), "reading");
+    // The figures and a refusal read as what they say.
+    Type(window.Stick, "abc");
+    for (QLabel* label : {window.FiguresLabel, window.Message}) {
+      QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(label);
+      ASSERT_NE(reading, nullptr);
+      EXPECT_FALSE(label->text().isEmpty());
+      EXPECT_EQ(reading->text(QAccessible::Name).toStdString(), label->text().toStdString());
+    }
   });
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Start-up of the desktop program kelvane3: its arguments, --help and
 // --version, the decimal separator, Qt's messages, the application object, the
-// main window, the tank dialog and the preview window, a page file given on
-// the command line, the event loop.
+// main window, the tank dialog and the preview window, the tank book's list, a
+// page file given on the command line, the event loop.
 
 #include <cstdio>
 #include <exception>
@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     Form1.SetPrintpreview(&Printpreview);
 
     Form1.show();
+    // The tank book's list, once the window is up: a book that cannot be
+    // opened says so over it, and the list stays the presets.
+    Form1.OpenTankBook(arguments.book);
     // A page file given (opened from a file manager): its pages in the
     // preview once the main window is up, as Load shows them. A file that
     // cannot be loaded gives Load's message over the main window.

@@ -79,6 +79,10 @@ namespace {
 struct Options {
   QCommandLineOption help{{"h", "help"}, "Show this help and exit."};
   QCommandLineOption version{{"v", "version"}, "Show the program's version and exit."};
+  QCommandLineOption book{"book",
+                          "The tank book: an SQLite file or a postgresql:// URL (default:\n"
+                          "KELVANE_BOOK, else $XDG_DATA_HOME/kelvane/book.sqlite).",
+                          "LOCATION"};
 };
 
 void SetUp(QCommandLineParser& parser, const Options& options) {
@@ -87,6 +91,7 @@ void SetUp(QCommandLineParser& parser, const Options& options) {
       "dipstick depth, printed through the program's own print preview.");
   parser.addOption(options.help);
   parser.addOption(options.version);
+  parser.addOption(options.book);
   parser.addPositionalArgument("FILE", "A page file (.stm) to open in the print preview.",
                                "[FILE]");
 }
@@ -164,6 +169,14 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
       optionsEnded = true;
     } else if (const int length = QtOptionLength(argument); length > 0) {
       i += static_cast<std::size_t>(length - 1);
+    } else if (argument == "--book") {
+      if (i + 1 >= arguments.size()) {
+        fail("Missing value after '--book'.");
+      } else {
+        result.book = arguments[++i];
+      }
+    } else if (argument.starts_with("--book=")) {
+      result.book = argument.substr(7);
     } else if (argument.starts_with("--")) {
       const std::string_view name = argument.substr(2, argument.find('=') - 2);
       const bool help = name == "help", version = name == "version";

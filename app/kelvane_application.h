@@ -35,11 +35,12 @@ void UseProportionalDefaultFont();
 // application object the process makes.
 void SetApplicationIdentity();
 
-// The desktop program's command line: --help, --version and at most one page
-// file to open in the preview.
+// The desktop program's command line: --help, --version, --book LOCATION and
+// at most one page file to open in the preview.
 struct ProgramArguments {
   bool help = false;
   bool version = false;
+  std::string book;      // the tank book's location; empty: KELVANE_BOOK or the default
   std::string pageFile;  // its bytes as given; empty: none
   QString error;         // set when the line cannot be taken
 };

@@ -29,6 +29,7 @@
 #include "ui/color_panel.h"
 #include "ui/radio_group.h"
 #include "ui/string_grid_view.h"
+#include "ui/tank_book_window.h"
 
 namespace kelvane {
 
@@ -157,6 +158,27 @@ void ScheduleFitShot(TForm1& form1, const QString& folder, const QString& points
   });
 }
 
+// The Tank book window on the first of the book's own tanks (after the nine
+// presets), with its log, figures and picture; then the program ends.
+void ScheduleTankBookShot(TForm1& form1, const QString& folder) {
+  if (form1.TankSizeGrp->Count() <= 9) {
+    std::fprintf(stderr, "kelvane3: the tank book holds no tank of its own\n");
+    QCoreApplication::exit(1);
+    return;
+  }
+  form1.TankSizeGrp->SetItemIndex(9);
+  QTimer::singleShot(SettleMs, &form1, [&form1, folder] {
+    // Runs inside the window's modal loop.
+    QTimer::singleShot(SettleMs, &form1, [folder] {
+      QWidget* window = QApplication::activeModalWidget();
+      const bool saved = window != nullptr && SaveGrab(*window, PictureFile(folder, "tank-book"));
+      if (window != nullptr) window->close();
+      QCoreApplication::exit(saved ? 0 : 1);
+    });
+    form1.Tankbook1Click(nullptr);
+  });
+}
+
 }  // namespace
 
 void ScheduleScreenshots(TForm1& form1, const QString& folder) {
@@ -167,6 +189,10 @@ void ScheduleScreenshots(TForm1& form1, const QString& folder) {
   }
   if (only == QStringLiteral("answers")) {
     ScheduleAnswerShots(form1, folder);
+    return;
+  }
+  if (only == QStringLiteral("tankbook")) {
+    ScheduleTankBookShot(form1, folder);
     return;
   }
   if (only == QStringLiteral("fit")) {

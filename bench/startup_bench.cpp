@@ -5,6 +5,7 @@
 // Reports the medians of the paired runs, their ratio (ratio_vs_bare_window,
 // target ≤ 1.5) and each process's resident memory at its peak.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,13 @@ namespace {
 using kelvane::bench::Median;
 using kelvane::bench::ProcessRun;
 
-// One whole process, from spawn to exit, with the measuring hook switched on.
+// One whole process, from spawn to exit, with the measuring hook switched on,
+// on a tank book of the benchmark's own rather than the user's.
 ProcessRun RunProcess(const char* program) {
-  return kelvane::bench::RunProcess({program},
-                                    {"QT_QPA_PLATFORM=offscreen", "KELVANE_TEST_HOOKS=1", "KELVANE_QUIT_AFTER_START=1"});
+  static const std::string book =
+      "KELVANE_BOOK=" + (std::filesystem::temp_directory_path() / "kelvane-startup-bench.sqlite").string();
+  return kelvane::bench::RunProcess({program}, {"QT_QPA_PLATFORM=offscreen", "KELVANE_TEST_HOOKS=1",
+                                                "KELVANE_QUIT_AFTER_START=1", book});
 }
 
 void BM_StartupVsBareWindow(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include "preview/chart_pages.h"
 #include "ui/chart_settings.h"
 #include "ui/color_panel.h"
+#include "ui/kept_tank_list.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/pictures.h"
@@ -103,7 +104,8 @@ TForm1::TForm1(const QString& pictureFolder, QWidget* parent, double scale)
     : QWidget(parent),
       layout_(scale),
       pictureFolder_(pictureFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                             : pictureFolder) {
+                                             : pictureFolder),
+      tankList_(std::make_unique<KeptTankList>()) {
   CreateControls();
   chart_.Choices = LoadChartChoices();
   ShowVolumeUnit();
@@ -221,6 +223,7 @@ void TForm1::CreateControls() {
   TankSizeGrp->SetPopupMenu(PopupMenu1);
   TankSizeGrp->addAction(Deletethistank1);
   CreateFitCommand();
+  CreateTankBookCommand();
   CreateChartOptionsCommand();
 
   resize(layout_.Size(987, 757));
@@ -347,7 +350,14 @@ void TForm1::CapacityBoxClicked(QObject* sender) {
 }
 
 void TForm1::Deletethistank1Click(QObject* sender) {
-  TankSizeGrp->DeleteItem(TankSizeGrp->ItemIndex());
+  const int index = TankSizeGrp->ItemIndex();
+  TankSizeGrp->Item(index);  // an emptied list: the index error, nothing changed
+  if (!MayChangeList()) return;
+  if (!tankList_->Remove(index)) {
+    ShowKeptList();
+    return;
+  }
+  TankSizeGrp->DeleteItem(index);
   ChartSelectedTank(sender);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <QString>
@@ -19,7 +20,10 @@ class QScrollArea;
 
 namespace kelvane {
 
+class Book;
 class ColorPanel;
+class KeptTankList;
+class TankBookWindow;
 class KeepOnScreen;
 class LinkLabel;
 class PictureBox;
@@ -90,6 +94,7 @@ class TForm1 : public QWidget {
   QAction* Gauge1 = nullptr;          // "&Gauge…", Ctrl+G
   QAction* Deliverycheck1 = nullptr;  // "De&livery check…"
   QAction* Fittoachart1 = nullptr;   // "&Fit to a chart…"
+  QAction* Tankbook1 = nullptr;      // "&Tank book…"
   QAction* Chartoptions1 = nullptr;  // "Chart options…", the menu's last item
 
   TDefineTankDlg* DefineTankDlg = nullptr;
@@ -100,6 +105,17 @@ class TForm1 : public QWidget {
   // The open dialog "Fit to a chart…" shows; it keeps the last file's folder.
   FileDialogSettings FitOpenDialog;
   TDeliveryCheckDlg* DeliveryCheckDlg = nullptr;
+  TankBookWindow* TankBookWindow1 = nullptr;  // made on first use
+
+  // The tank book at `location` ("" for the default one): its list shown,
+  // and every change of the list kept in it from then on. A book that cannot
+  // be opened or read gives one message naming it and why; the list is then
+  // the presets, and changes live in memory only.
+  void OpenTankBook(const std::string& location);
+  // The same with a book already open (null for none).
+  void SetTankBook(std::unique_ptr<Book> book);
+  // The list as the book keeps it.
+  KeptTankList& TankList() { return *tankList_; }
 
   // Event handlers.
   void FormCreate(QObject* sender);
@@ -131,6 +147,9 @@ class TForm1 : public QWidget {
   // selected tank to it, shows the fit and on OK adds it to the list; a file
   // that cannot be read or fitted gives a message naming it and its line.
   void Fittoachart1Click(QObject* sender);
+  // In U_Kelvane3_book_commands.cpp: the selected tank's log in the book, its
+  // figures and picture, where readings and deliveries are added.
+  void Tankbook1Click(QObject* sender);
 
   // The dialog Chartoptions1Click shows, made on first use.
   TChartOptionsDlg& ChartOptionsDlg();
@@ -148,6 +167,13 @@ class TForm1 : public QWidget {
   void CreateControls();
   void CreateChartOptionsCommand();
   void CreateFitCommand();
+  void CreateTankBookCommand();
+  // Shows the list as the book has it, the selection kept as a number.
+  void ShowKeptList();
+  // Whether the list may be changed (a read-only book says it may not), the
+  // kept list following what the window shows first.
+  bool MayChangeList();
+  void FollowShownList();
   // Widens the grid view for a chart wider than the designed three columns,
   // so that every column shows beside the scroll bar, moving the controls to
   // its right along and the window's edge with them; back to the designed
@@ -186,6 +212,7 @@ class TForm1 : public QWidget {
   // Image1 shows a drawing those rules do not know (a new shape's).
   bool ownDrawingShown_ = false;
   TChartOptionsDlg* chartOptionsDlg_ = nullptr;  // a child window, made on first use
+  std::unique_ptr<KeptTankList> tankList_;
 };
 
 }  // namespace kelvane

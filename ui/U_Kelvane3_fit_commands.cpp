@@ -16,6 +16,7 @@
 #include "text/error.h"
 #include "ui/U_FitChart.h"
 #include "ui/U_Kelvane3.h"
+#include "ui/kept_tank_list.h"
 #include "ui/modal_result.h"
 #include "ui/radio_group.h"
 #include "ui/user_dialogs.h"
@@ -37,6 +38,7 @@ void TForm1::Fittoachart1Click(QObject*) {
     return;
   }
   const std::string description = TankSizeGrp->ItemText(selected);
+  if (!MayChangeList()) return;
   if (!Dialogs().ExecuteOpenDialog(FitOpenDialog)) return;
   const std::string file = FitOpenDialog.FileName;
   // The file's header says its units; the first fit varies the shape's
@@ -57,7 +59,12 @@ void TForm1::Fittoachart1Click(QObject*) {
   if (FitChartDlg == nullptr) FitChartDlg = new TFitChartDlg(this, layout_.Scale());
   FitChartDlg->ShowFit(file, description, std::move(fitted.points), fitted.metric, fitted.fit);
   if (FitChartDlg->ShowModal() != ModalOk) return;
-  TankSizeGrp->AddItem(QString::fromStdString(FitChartDlg->FittedDescription()));
+  const std::string fittedDescription = FitChartDlg->FittedDescription();
+  if (!tankList_->Add(fittedDescription)) {
+    ShowKeptList();
+    return;
+  }
+  TankSizeGrp->AddItem(QString::fromStdString(fittedDescription));
 }
 
 }  // namespace kelvane

@@ -10,6 +10,7 @@
 #include "text/error.h"
 #include "text/number_format.h"
 #include "ui/U_DefineTank.h"
+#include "ui/kept_tank_list.h"
 #include "ui/radio_group.h"
 
 namespace kelvane {
@@ -39,6 +40,7 @@ void TForm1::Editthistank1Click(QObject* sender) {
   const std::string description = TankSizeGrp->ItemText(TankSizeGrp->ItemIndex());
   const TankValues tank = DecodeTank(description);
   TDefineTankDlg& dialog = DialogOf(DefineTankDlg);
+  if (!MayChangeList()) return;
   dialog.Edit1->setText(ToQString(FloatToStr(tank.height)));
   dialog.Edit2->setText(ToQString(FloatToStr(tank.width)));
   dialog.Edit3->setText(ToQString(FloatToStr(tank.length)));
@@ -47,18 +49,30 @@ void TForm1::Editthistank1Click(QObject* sender) {
   // Moving the choice runs SetLabels; the same shape again runs nothing.
   dialog.RadioGroup1->SetItemIndex(tank.shape - 1);
   if (dialog.ShowModal() != ModalOk) return;
-  TankSizeGrp->ReplaceItem(TankSizeGrp->ItemIndex(), EncodedTank(dialog));
+  const int index = TankSizeGrp->ItemIndex();
+  const QString edited = EncodedTank(dialog);
+  if (!tankList_->Replace(index, edited.toStdString())) {
+    ShowKeptList();
+    return;
+  }
+  TankSizeGrp->ReplaceItem(index, edited);
   ChartSelectedTank(sender);
 }
 
 void TForm1::Addanewtank1Click(QObject* sender) {
   TDefineTankDlg& dialog = DialogOf(DefineTankDlg);
+  if (!MayChangeList()) return;
   // Clearing runs no SetLabels: labels, the width's visibility and TankType
   // stay as the last use left them.
   dialog.RadioGroup1->SetItemIndex(-1);
   if (dialog.ShowModal() != ModalOk) return;
   // The new tank is not selected; the chart shows the one that is.
-  TankSizeGrp->AddItem(EncodedTank(dialog));
+  const QString added = EncodedTank(dialog);
+  if (!tankList_->Add(added.toStdString())) {
+    ShowKeptList();
+    return;
+  }
+  TankSizeGrp->AddItem(added);
   ChartSelectedTank(sender);
 }
 

@@ -12,6 +12,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "text/error.h"
 
@@ -123,6 +126,7 @@ void RadioGroup::ShowSelection() {
     buttonGroup_->setExclusive(true);
   } else {
     buttons_[static_cast<std::size_t>(itemIndex_)]->setChecked(true);
+    ScrollToButton(buttons_[static_cast<std::size_t>(itemIndex_)]);
   }
   updating_ = false;
   UpdateTabStop();
@@ -143,6 +147,9 @@ void RadioGroup::UpdateTabStop() {
 // focus with the choice, whether or not an item was chosen before: Up and
 // Left the one above, Down and Right the one below, stopping at the ends.
 bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+    ScrollToButton(static_cast<QWidget*>(watched));
+  }
   if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
@@ -195,20 +202,89 @@ void RadioGroup::GrowForItems(int fewer) {
   ArrangeButtons();
 }
 
+int RadioGroup::RowHeight() const {
+  const int textHeight = QFontMetrics(font()).height();
+  const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this);
+  return std::max(textHeight, indicator + 2);
+}
+
+bool RadioGroup::Scrolls() const {
+  return itemView_ != nullptr && itemView_->isVisibleTo(this);
+}
+
 // The buttons share the height below the caption evenly, one column across
-// the group's width.
+// the group's width; items too many for that at one line each scroll.
 void RadioGroup::ArrangeButtons() {
-  if (buttons_.empty()) return;
+  if (buttons_.empty()) {
+    if (itemView_ != nullptr) itemView_->hide();
+    return;
+  }
   const int count = Count();
   const int textHeight = QFontMetrics(font()).height();
   const int available = AvailableHeight(height(), textHeight);
   const int buttonHeight = available / count;
+  if (buttonHeight < RowHeight()) {
+    ArrangeScrolledButtons(textHeight + 1, RowHeight());
+    DescribeClippedTexts();
+    return;
+  }
+  if (itemView_ != nullptr && itemView_->isVisibleTo(this)) {
+    itemView_->hide();
+    for (QRadioButton* button : buttons_) {
+      button->setParent(this);
+      button->show();
+    }
+  }
   const int topMargin = textHeight + 1 + (available % count) / 2;
   const int buttonWidth = std::max(0, width() - 10);
   for (int i = 0; i < count; ++i) {
     buttons_[static_cast<std::size_t>(i)]->setGeometry(8, topMargin + i * buttonHeight,
                                                        buttonWidth, buttonHeight);
   }
+  DescribeClippedTexts();
+}
+
+// The view fills the group's box below the caption; its rows are a line high
+// each, the buttons as wide as the view leaves beside its scroll bar.
+void RadioGroup::ArrangeScrolledButtons(int top, int rowHeight) {
+  if (itemView_ == nullptr) {
+    itemView_ = new QScrollArea(this);
+    itemView_->setFrameShape(QFrame::NoFrame);
+    itemView_->setFocusPolicy(Qt::NoFocus);
+    itemView_->setWidgetResizable(false);
+    itemView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    itemView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    itemView_->viewport()->setAutoFillBackground(false);
+    itemRows_ = new QWidget;
+    itemRows_->setAutoFillBackground(false);
+    itemView_->setWidget(itemRows_);
+  }
+  itemView_->setGeometry(2, top, std::max(0, width() - 4), std::max(0, height() - top - 3));
+  itemView_->show();
+  const int rowsWidth =
+      std::max(0, itemView_->width() - itemView_->verticalScrollBar()->sizeHint().width());
+  itemRows_->resize(rowsWidth, Count() * rowHeight);
+  for (int i = 0; i < Count(); ++i) {
+    QRadioButton* button = buttons_[static_cast<std::size_t>(i)];
+    if (button->parentWidget() != itemRows_) {
+      button->setParent(itemRows_);
+      button->show();
+    }
+    button->setGeometry(6, i * rowHeight, std::max(0, rowsWidth - 6), rowHeight);
+  }
+}
+
+void RadioGroup::DescribeClippedTexts() {
+  for (QRadioButton* button : buttons_) {
+    const bool clipped = button->sizeHint().width() > button->width();
+    const QString whole = clipped ? button->text() : QString();
+    if (button->toolTip() != whole) button->setToolTip(whole);
+    if (button->accessibleDescription() != whole) button->setAccessibleDescription(whole);
+  }
+}
+
+void RadioGroup::ScrollToButton(QWidget* button) {
+  if (Scrolls() && button->parentWidget() == itemRows_) itemView_->ensureWidgetVisible(button, 0, 0);
 }
 
 void RadioGroup::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 class QButtonGroup;
 class QMenu;
 class QRadioButton;
+class QScrollArea;
 class QShortcut;
 
 namespace kelvane {
@@ -71,6 +72,12 @@ class RadioGroup : public QGroupBox {
   // The button of an item, for tests that click it.
   QRadioButton* Button(int index) const;
 
+  // Whether the items scroll: once they are more than the group's height
+  // holds at one text line (or one indicator) each, they lie in a scrolled
+  // view inside the group's box, that high each. Null until then.
+  QScrollArea* ItemView() const { return itemView_; }
+  bool Scrolls() const;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -80,6 +87,12 @@ class RadioGroup : public QGroupBox {
  private:
   void RebuildButtons();
   void ArrangeButtons();
+  void ArrangeScrolledButtons(int top, int rowHeight);
+  // The least height an item's button takes: a text line, or the indicator.
+  int RowHeight() const;
+  // A text wider than its button shows whole in a tooltip and to a screen reader.
+  void DescribeClippedTexts();
+  void ScrollToButton(QWidget* button);
   void ShowSelection();
   void UpdateTabStop();
   void PopUpFromKeyboard();
@@ -95,6 +108,8 @@ class RadioGroup : public QGroupBox {
   std::function<void()> onChange_;
   QMenu* popupMenu_ = nullptr;
   QShortcut* popupShortcut_ = nullptr;
+  QScrollArea* itemView_ = nullptr;  // made when the items first need it
+  QWidget* itemRows_ = nullptr;      // the buttons' parent inside itemView_
 };
 
 }  // namespace kelvane

@@ -140,6 +140,7 @@ TEST(ProgramArguments, HelpVersionAndOnePageFile) {
     bool help, version;
     std::string pageFile;
     const char* error;  // empty: taken
+    std::string book = "";
   };
   const Case cases[] = {
       {"none", {}, false, false, "", ""},
@@ -168,6 +169,12 @@ TEST(ProgramArguments, HelpVersionAndOnePageFile) {
        "Unknown option 'bogus'."},
       {"help beside a usage error", {"--bogus", "--help"}, true, false, "",
        "Unknown option 'bogus'."},
+      {"a book", {"--book", "/tmp/b.sqlite", "chart.stm"}, false, false, "chart.stm", "",
+       "/tmp/b.sqlite"},
+      {"a book joined", {"--book=postgresql://office/tanks"}, false, false, "", "",
+       "postgresql://office/tanks"},
+      {"a book's value is no page file", {"--book", "x.stm"}, false, false, "", "", "x.stm"},
+      {"a book without its location", {"--book"}, false, false, "", "Missing value after '--book'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,6 +184,7 @@ TEST(ProgramArguments, HelpVersionAndOnePageFile) {
     EXPECT_EQ(parsed.version, c.version);
     if (*c.error == '\0') {
       EXPECT_EQ(parsed.pageFile, c.pageFile);
+      EXPECT_EQ(parsed.book, c.book);
     }
   }
 }

@@ -6,7 +6,9 @@ Starts a private X server, a session bus and the AT-SPI bus launcher, runs
 kelvane3 there with Qt's accessibility switched on, and walks what AT-SPI
 shows of it: each window of WINDOWS is opened as its row says, its controls
 are looked up by role and name, its tables by their rows, columns, cells and
-headers, and the window is closed again.
+headers, and the window is closed again. Then a fitted tank is added to the
+list, the program is started again on the same tank book, and its list is
+read: the presets and the added tank, in that order.
 
 Usage: atspi_windows_check.py KELVANE3
 Exit status 0 when every check passes, 1 when one fails, 77 (a skipped test)
@@ -701,6 +703,50 @@ def check_windows(session, problems):
         print("%s: %s" % (window.title, "ok" if len(problems) == prefix else "problems"))
 
 
+def tank_list(session, main):
+    """The tank list's entries, in list order."""
+    group = session.find(main, "panel", "Tank Size (HxWxL)")
+    return [node.name for node in session.walk(group) if node.getRoleName() == "radio button"]
+
+
+def start_program(session, processes, program_path, app_env):
+    """Starts the program (again, where it does not show up at once) and
+    returns it once its main window is there."""
+    for attempt in range(STARTS):
+        program = processes.start([program_path], env=app_env)
+        session.program = program
+        try:
+            wait_for(lambda: session.window("frame", MAIN_CAPTION), "the main window", START_SECONDS)
+            return program
+        except Failure:
+            if attempt == STARTS - 1:
+                raise
+            print("the main window did not appear: kelvane3 started again")
+            processes.stop(program)
+    return None
+
+
+def kept_list(session, processes, program_path, app_env, problems):
+    """A fitted tank added to the list is there, last, after a restart."""
+    main = wait_for(lambda: session.window("frame", MAIN_CAPTION), "the main window")
+    fit_command(session, main)
+    fit = wait_for(lambda: session.window("dialog", "Fit to a chart"), "the fit window")
+    session.do_action(session.find(fit, "push button", "Add to the list"), "Press")
+    wait_for(lambda: session.window("dialog", "Fit to a chart") is None, "the fit window to close",
+             SETTLE_SECONDS)
+    expected = PRESETS + [PRESETS[0]]
+    wait_for(lambda: tank_list(session, main) == expected, "the fitted tank in the list",
+             SETTLE_SECONDS)
+    processes.stop(session.program)
+    program = start_program(session, processes, program_path, app_env)
+    main = wait_for(lambda: session.window("frame", MAIN_CAPTION), "the main window")
+    shown = tank_list(session, main)
+    if shown != expected:
+        problems.append("kept list: after a restart the list reads %r, not %r" % (shown, expected))
+    print("kept list: %s" % ("ok" if shown == expected else "problems"))
+    return program
+
+
 def missing_tools():
     missing = [tool for tool in ("Xvfb", "dbus-daemon", "xdotool") if shutil.which(tool) is None]
     launcher = next((path for path in ("/usr/libexec/at-spi-bus-launcher",
@@ -732,9 +778,11 @@ def main():
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
         env["XDG_RUNTIME_DIR"] = runtime.name
-        # The program's settings in a folder of the check's own: no choice a
-        # user kept changes what is read, and the check keeps none.
+        # The program's settings and tank book in a folder of the check's
+        # own: no choice or tank a user kept changes what is read, and the
+        # check keeps none.
         env["XDG_CONFIG_HOME"] = runtime.name
+        env["KELVANE_BOOK"] = os.path.join(runtime.name, "book.sqlite")
         env["DISPLAY"] = start_x(processes)
         env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, env)
         processes.start([launcher, "--launch-immediately"], env=env,
@@ -768,6 +816,7 @@ def main():
                 print("the main window did not appear: kelvane3 started again")
                 processes.stop(program)
         check_windows(session, problems)
+        program = kept_list(session, processes, program_path, app_env, problems)
         if program.poll() is not None:
             problems.append("kelvane3 ended with status %d" % program.returncode)
     except Failure as failure:

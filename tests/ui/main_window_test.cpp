@@ -561,6 +561,7 @@ TEST_F(MainWindowTest, RightClickOpensTheTankMenuWithoutChangingTheSelection) {
       {f.Gauge1, "Gauge\u2026"},
       {f.Deliverycheck1, "Delivery check\u2026"},
       {f.Fittoachart1, "Fit to a chart\u2026"},
+      {f.Tankbook1, "Tank book\u2026"},
       {nullptr, ""},  // and before the chart's own choices
       {f.Chartoptions1, "Chart options\u2026"},
   };

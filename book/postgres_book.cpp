@@ -12,6 +12,8 @@
 #include <set>
 #include <utility>
 
+#include "book/storable.h"
+
 namespace kelvane {
 
 namespace {
@@ -253,47 +255,9 @@ bool NameTaken(const PGresult* result) {
          std::string(constraint) == NameConstraint;
 }
 
-[[noreturn]] void ThrowNameTaken(const std::string& name) {
-  throw EntryError("a tank named '" + name + "' is already in the book");
-}
+[[noreturn]] void ThrowNameTaken(const std::string& name) { throw EntryError(NameTakenMessage(name)); }
 
-[[noreturn]] void ThrowNoTank(std::int64_t id) {
-  throw EntryError("there is no tank with id " + std::to_string(id) + " in the book");
-}
-
-void RequireName(const std::string& name) {
-  if (name.empty()) throw EntryError("a tank needs a name");
-}
-
-void RequireNumber(double value, const char* field) {
-  if (!std::isfinite(value)) throw EntryError(std::string("the ") + field + " is not a number");
-}
-
-void RequireNumber(const std::optional<double>& value, const char* field) {
-  if (value) RequireNumber(*value, field);
-}
-
-void RequireBookYear(Date date, const char* what) {
-  int year = 0, month = 0, day = 0;
-  CivilFromDate(date, year, month, day);
-  if (year < FirstBookYear || year > LastBookYear) {
-    throw EntryError(std::string("the date of ") + what + " is not in the years " + std::to_string(FirstBookYear) +
-                     " to " + std::to_string(LastBookYear));
-  }
-}
-
-void RequireEntry(const LogEntry& entry) {
-  RequireBookYear(entry.date, "the entry");
-  if (entry.kind == EntryKind::Reading) {
-    RequireNumber(entry.stick, "stick reading");
-    RequireNumber(entry.water, "water reading");
-    RequireNumber(entry.temperature, "temperature");
-  } else {
-    RequireNumber(entry.gallons, "delivered gallons");
-    RequireNumber(entry.before, "stick before the delivery");
-    RequireNumber(entry.after, "stick after the delivery");
-  }
-}
+[[noreturn]] void ThrowNoTank(std::int64_t id) { throw EntryError(NoTankMessage(id)); }
 
 // Whether a statement changed no row.
 bool NoneChanged(const PGresult* result) { return std::string(PQcmdTuples(const_cast<PGresult*>(result))) == "0"; }
@@ -319,14 +283,14 @@ class PostgresBook : public Book {
   }
 
   BookTank AddTank(const BookTank& tank) override {
-    RequireName(tank.name);
+    RequireTankName(tank.name);
     BookTank added = tank;
     Write([&] { added.id = InsertTank(tank, std::nullopt, tank.name); });
     return added;
   }
 
   void UpdateTank(const BookTank& tank) override {
-    RequireName(tank.name);
+    RequireTankName(tank.name);
     Write([&] {
       const Result result = Exec(
           "UPDATE tanks SET name = $2, description = $3, table_csv = $4, fill_limit = $5, "
@@ -352,7 +316,7 @@ class PostgresBook : public Book {
     std::set<std::string> names;
     std::set<std::int64_t> listed;
     for (const BookTank& tank : tanks) {
-      RequireName(tank.name);
+      RequireTankName(tank.name);
       if (!names.insert(tank.name).second) throw EntryError("a tank named '" + tank.name + "' is in the list twice");
       if (tank.id != 0 && !listed.insert(tank.id).second) {
         throw EntryError("the tank with id " + std::to_string(tank.id) + " is in the list twice");
@@ -405,7 +369,7 @@ class PostgresBook : public Book {
   }
 
   LogEntry AddEntry(const LogEntry& entry) override {
-    RequireEntry(entry);
+    RequireStorableEntry(entry);
     LogEntry added = entry;
     Write([&] {
       // Held against a removal meanwhile until the entry is in.
@@ -466,13 +430,13 @@ class PostgresBook : public Book {
     }
     std::set<std::string> names;
     for (const BookTank& tank : contents.tanks) {
-      RequireName(tank.name);
+      RequireTankName(tank.name);
       if (!names.insert(tank.name).second) {
         throw EntryError("a tank named '" + tank.name + "' is in the book to import twice");
       }
     }
     for (const std::vector<LogEntry>& log : contents.logs) {
-      for (const LogEntry& entry : log) RequireEntry(entry);
+      for (const LogEntry& entry : log) RequireStorableEntry(entry);
     }
     RequireDegreeDays(contents.degreeDays);
     Write([&] {
@@ -589,8 +553,7 @@ class PostgresBook : public Book {
 
   static void RequireDegreeDays(const std::vector<DegreeDay>& days) {
     for (const DegreeDay& day : days) {
-      RequireBookYear(day.date, "a degree day");
-      RequireNumber(day.hdd, "degree day count");
+      RequireStorableDay(day);
     }
   }
 

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "book/sqlite_schema.h"
+#include "book/storable.h"
 
 namespace kelvane {
 
@@ -355,40 +356,6 @@ void MakeBook(const std::string& path, const std::vector<SchemaStep>& steps) {
 
 const char* KindText(EntryKind kind) { return kind == EntryKind::Delivery ? "delivery" : "reading"; }
 
-void RequireName(const std::string& name) {
-  if (name.empty()) throw EntryError("a tank needs a name");
-}
-
-void RequireNumber(double value, const char* field) {
-  if (!std::isfinite(value)) throw EntryError(std::string("the ") + field + " is not a number");
-}
-
-void RequireNumber(const std::optional<double>& value, const char* field) {
-  if (value) RequireNumber(*value, field);
-}
-
-void RequireBookYear(Date date, const char* what) {
-  int year = 0, month = 0, day = 0;
-  CivilFromDate(date, year, month, day);
-  if (year < FirstBookYear || year > LastBookYear)
-    throw EntryError(std::string("the date of ") + what + " is not in the years " +
-                     std::to_string(FirstBookYear) + " to " + std::to_string(LastBookYear));
-}
-
-void RequireEntry(const LogEntry& entry) {
-  RequireBookYear(entry.date, "the entry");
-  if (entry.kind == EntryKind::Reading) {
-    RequireNumber(entry.stick, "stick reading");
-    RequireNumber(entry.water, "water reading");
-    RequireNumber(entry.temperature, "temperature");
-  } else {
-    RequireNumber(entry.gallons, "delivered gallons");
-    RequireNumber(entry.before, "stick before the delivery");
-    RequireNumber(entry.after, "stick after the delivery");
-  }
-}
-
-std::string TakenMessage(const std::string& name) { return "a tank named '" + name + "' is already in the book"; }
 
 class SqliteBook final : public Book {
  public:
@@ -419,7 +386,7 @@ class SqliteBook final : public Book {
 
   void UpdateTank(const BookTank& tank) override {
     Write([&] {
-      RequireName(tank.name);
+      RequireTankName(tank.name);
       RequireTank(tank.id);
       RequireNameFree(tank.name, tank.id);
       StoreTank(tank, std::nullopt);
@@ -446,7 +413,7 @@ class SqliteBook final : public Book {
       std::set<std::string> names;
       std::set<std::int64_t> listed;
       for (const BookTank& tank : tanks) {
-        RequireName(tank.name);
+        RequireTankName(tank.name);
         if (!names.insert(tank.name).second) throw EntryError("a tank named '" + tank.name + "' is in the list twice");
         if (tank.id != 0 && !listed.insert(tank.id).second)
           throw EntryError("the tank with id " + std::to_string(tank.id) + " is in the list twice");
@@ -563,7 +530,7 @@ class SqliteBook final : public Book {
                          std::to_string(contents.tanks.size()) + " tanks");
       std::set<std::string> names;
       for (const BookTank& tank : contents.tanks) {
-        RequireName(tank.name);
+        RequireTankName(tank.name);
         if (!names.insert(tank.name).second)
           throw EntryError("a tank named '" + tank.name + "' is in the book to import twice");
       }
@@ -661,12 +628,12 @@ class SqliteBook final : public Book {
 
   void RequireTank(std::int64_t id) {
     Statement select(db(), path_, "SELECT 1 FROM tanks WHERE id = ?");
-    if (!select.Bind(1, id).Step()) throw EntryError("there is no tank with id " + std::to_string(id) + " in the book");
+    if (!select.Bind(1, id).Step()) throw EntryError(NoTankMessage(id));
   }
 
   void RequireNameFree(const std::string& name, std::int64_t except) {
     Statement select(db(), path_, "SELECT 1 FROM tanks WHERE name = ? AND id <> ?");
-    if (select.Bind(1, name).Bind(2, except).Step()) throw EntryError(TakenMessage(name));
+    if (select.Bind(1, name).Bind(2, except).Step()) throw EntryError(NameTakenMessage(name));
   }
 
   std::int64_t NextPosition() {
@@ -675,7 +642,7 @@ class SqliteBook final : public Book {
   }
 
   BookTank InsertTank(const BookTank& tank, std::int64_t position) {
-    RequireName(tank.name);
+    RequireTankName(tank.name);
     RequireNameFree(tank.name, 0);
     Statement insert(db(), path_,
                      "INSERT INTO tanks (position, name, description, table_csv, fill_limit, reorder, note) "
@@ -699,7 +666,7 @@ class SqliteBook final : public Book {
   }
 
   LogEntry InsertEntry(const LogEntry& entry, std::int64_t tankId) {
-    RequireEntry(entry);
+    RequireStorableEntry(entry);
     Statement insert(db(), path_,
                      "INSERT INTO entries (tank_id, date, kind, stick, water, temperature, gallons, "
                      "before_stick, after_stick, ticket) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -723,8 +690,7 @@ class SqliteBook final : public Book {
                      "INSERT INTO degree_days (date, hdd) VALUES (?, ?) "
                      "ON CONFLICT (date) DO UPDATE SET hdd = excluded.hdd");
     for (const DegreeDay& day : days) {
-      RequireBookYear(day.date, "a degree day");
-      RequireNumber(day.hdd, "degree day count");
+      RequireStorableDay(day);
       insert.Reset().Bind(1, FormatDate(day.date)).Bind(2, day.hdd).Run();
     }
   }

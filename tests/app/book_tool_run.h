@@ -14,6 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,27 @@ inline ToolRun Tool(const std::vector<std::string>& args, const Child& child = {
   std::remove((base + ".out").c_str());
   std::remove((base + ".err").c_str());
   return run;
+}
+
+// Runs `writers` tools at once, each logging `each` readings of its own
+// (stick w + k/1000) into tank `tank` of `book`, one tool a reading, dated
+// 2027-01-01. Returns how many of each writer's commands failed.
+inline std::vector<int> LogReadingsAtOnce(const std::string& book, const std::string& tank,
+                                          int writers, int each) {
+  std::vector<int> failures(writers, 0);
+  std::vector<std::thread> threads;
+  for (int w = 0; w < writers; ++w) {
+    threads.emplace_back([&, w] {
+      for (int k = 0; k < each; ++k) {
+        const std::string stick = std::to_string(w + 1) + "." + std::to_string(1000 + k).substr(1);
+        if (Tool({"book", "--book", book, "log", tank, "2027-01-01", "reading", stick}).status != 0) {
+          ++failures[w];
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  return failures;
 }
 
 }  // namespace kelvane::test

@@ -4,7 +4,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@ namespace kelvane {
 namespace {
 
 using test::Folder;
+using test::LogReadingsAtOnce;
 using test::ReadAll;
 using test::Tool;
 using test::ToolRun;
@@ -33,19 +33,7 @@ TEST(CliBookPostgres, WritersAtOnceAndTheBookCarriedToAFile) {
   EXPECT_NE(taken.err.find("14 Elm St"), std::string::npos) << taken.err;
 
   constexpr int Writers = 4, Each = 100;
-  std::vector<int> failures(Writers, 0);
-  std::vector<std::thread> threads;
-  for (int w = 0; w < Writers; ++w) {
-    threads.emplace_back([&, w] {
-      for (int k = 0; k < Each; ++k) {
-        const std::string stick = std::to_string(w + 1) + "." + std::to_string(1000 + k).substr(1);
-        if (Tool({"book", "--book", url, "log", "14 Elm St", "2027-01-01", "reading", stick}).status != 0) {
-          ++failures[w];
-        }
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  const std::vector<int> failures = LogReadingsAtOnce(url, "14 Elm St", Writers, Each);
   for (int w = 0; w < Writers; ++w) EXPECT_EQ(failures[w], 0) << "writer " << w;
   const ToolRun history = Tool({"book", "--book", url, "history", "14 Elm St", "--csv"});
   ASSERT_EQ(history.status, 0) << history.err;

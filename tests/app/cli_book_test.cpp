@@ -32,6 +32,7 @@ namespace {
 
 using test::Child;
 using test::Folder;
+using test::LogReadingsAtOnce;
 using test::ReadAll;
 using test::Start;
 using test::Tool;
@@ -406,20 +407,7 @@ TEST(CliBook, FourWritersAtOnceLoseNothing) {
   const std::string book = dir / "book.sqlite";
   ASSERT_EQ(Tool({"book", "--book", book, "add", "Box", Box}).status, 0);
   constexpr int Writers = 4, Each = 500;
-  std::vector<int> failures(Writers, 0);
-  std::vector<std::thread> threads;
-  for (int w = 0; w < Writers; ++w) {
-    threads.emplace_back([&, w] {
-      for (int k = 0; k < Each; ++k) {
-        // Stick w + k/1000, each reading of its own.
-        const std::string stick = std::to_string(w + 1) + "." + std::to_string(1000 + k).substr(1);
-        if (Tool({"book", "--book", book, "log", "Box", "2027-01-01", "reading", stick}).status != 0) {
-          ++failures[w];
-        }
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  const std::vector<int> failures = LogReadingsAtOnce(book, "Box", Writers, Each);
   for (int w = 0; w < Writers; ++w) EXPECT_EQ(failures[w], 0) << "writer " << w;
   const ToolRun history = Tool({"book", "--book", book, "history", "Box", "--csv"});
   ASSERT_EQ(history.status, 0) << history.err;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -70,8 +71,30 @@ struct Child {
   bool asUser = false;
 };
 
+// The tool as any user can run it: the build's own may lie in a folder only
+// its owner can enter (a checkout under /root), so a run as another user
+// execs a copy in a folder of the test's, made once and removed at exit.
+inline const std::string& ProgramForAnyone() {
+  static const std::string copy = [] {
+    std::string pattern = testing::TempDir() + "cli_book_program_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    chmod(pattern.c_str(), 0755);
+    const std::string program = pattern + "/kelvane3-cli";
+    std::filesystem::copy_file(KELVANE_CLI_PROGRAM, program);
+    chmod(program.c_str(), 0755);
+    static const std::string folder = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
+    return program;
+  }();
+  return copy;
+}
+
 inline pid_t Start(const std::vector<std::string>& args, const Child& child, const std::string& outFile,
             const std::string& errFile) {
+  const std::string program = child.asUser ? ProgramForAnyone() : KELVANE_CLI_PROGRAM;
   const pid_t pid = fork();
   if (pid != 0) return pid;
   for (const std::string& e : child.env) putenv(const_cast<char*>(e.c_str()));
@@ -83,10 +106,10 @@ inline pid_t Start(const std::vector<std::string>& args, const Child& child, con
   dup2(out, 1);
   dup2(err, 2);
   if (child.asUser && (setgid(child.user) != 0 || setuid(child.user) != 0)) _exit(126);
-  std::vector<char*> argv = {const_cast<char*>(KELVANE_CLI_PROGRAM)};
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(KELVANE_CLI_PROGRAM, argv.data());
+  execv(program.c_str(), argv.data());
   _exit(127);
 }
 

@@ -16,7 +16,7 @@ struct BookTank {
   std::string name;         // unique in the book ("Basement", "14 Elm St")
   std::string description;  // every description the program reads
   std::string table;        // a maker's chart as CSV text the tank is read by; empty: the geometry
-  std::string fillLimit;    // as --fill-limit takes it ("90%", "250", "40in"); empty: full
+  std::string fillLimit;    // as --fill-limit takes it ("90%", "250"); empty: full
   std::string reorder;      // the reorder point, the same forms; empty: 25 % of the actual volume
   std::string note;
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "book/postgres_book.h"
+#include "tests/book/support/book_values.h"
 #include "tests/book/support/postgres_server.h"
 
 namespace kelvane {
@@ -25,37 +26,10 @@ namespace {
 
 using test::PostgresServer;
 
-BookTank Tank(const std::string& name, const std::string& description = "42.5x26.5x65 (275 gal Vertical)") {
-  BookTank tank;
-  tank.name = name;
-  tank.description = description;
-  return tank;
-}
-
-LogEntry Reading(std::int64_t tankId, const char* date, double stick) {
-  LogEntry entry;
-  entry.tankId = tankId;
-  EXPECT_TRUE(ReadDate(date, entry.date)) << date;
-  entry.kind = EntryKind::Reading;
-  entry.stick = stick;
-  return entry;
-}
-
-LogEntry Delivery(std::int64_t tankId, const char* date, double gallons) {
-  LogEntry entry;
-  entry.tankId = tankId;
-  EXPECT_TRUE(ReadDate(date, entry.date)) << date;
-  entry.kind = EntryKind::Delivery;
-  entry.gallons = gallons;
-  return entry;
-}
-
-DegreeDay Day(const char* date, double hdd) {
-  DegreeDay day;
-  EXPECT_TRUE(ReadDate(date, day.date)) << date;
-  day.hdd = hdd;
-  return day;
-}
+using test::Day;
+using test::Delivery;
+using test::Reading;
+using test::Tank;
 
 void ExpectSameTank(const BookTank& actual, const BookTank& expected) {
   EXPECT_EQ(actual.name, expected.name);

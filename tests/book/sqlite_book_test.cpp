@@ -30,6 +30,7 @@
 
 #include "book/book.h"
 #include "book/sqlite_schema.h"
+#include "tests/book/support/book_values.h"
 
 namespace kelvane {
 namespace {
@@ -74,30 +75,9 @@ std::set<std::string> Listing(const std::string& dir) {
   return names;
 }
 
-BookTank Tank(const std::string& name, const std::string& description = "42.5x26.5x65 (275 gal Vertical)") {
-  BookTank tank;
-  tank.name = name;
-  tank.description = description;
-  return tank;
-}
-
-LogEntry Reading(std::int64_t tank, const char* date, double stick) {
-  LogEntry entry;
-  entry.tankId = tank;
-  entry.date = ParseDate(date, Date{});
-  entry.kind = EntryKind::Reading;
-  entry.stick = stick;
-  return entry;
-}
-
-LogEntry Delivery(std::int64_t tank, const char* date, double gallons) {
-  LogEntry entry;
-  entry.tankId = tank;
-  entry.date = ParseDate(date, Date{});
-  entry.kind = EntryKind::Delivery;
-  entry.gallons = gallons;
-  return entry;
-}
+using test::Delivery;
+using test::Reading;
+using test::Tank;
 
 std::vector<std::string> Names(const std::vector<BookTank>& tanks) {
   std::vector<std::string> names;

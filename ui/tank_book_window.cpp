@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -26,6 +27,7 @@
 #include "ui/UPrintPreview3.h"
 #include "ui/answer_window.h"
 #include "ui/row_table_view.h"
+#include "ui/window_placement.h"
 
 namespace kelvane {
 
@@ -124,7 +126,18 @@ void HistoryView::paintEvent(QPaintEvent*) {
 TankBookWindow::TankBookWindow(QWidget* parent, double scale) : QDialog(parent), layout_(scale) {
   setWindowTitle("Tank book");
   setFont(layout_.Font(14));
-  auto* whole = new QVBoxLayout(this);
+  // The controls lie on a page in a scroll area that fills the window, so
+  // that every one stays within reach where the screen is too small for them.
+  auto* const scroller = new QScrollArea(this);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setWidgetResizable(true);
+  auto* const page = new QWidget;
+  scroller->setWidget(page);
+  auto* const fill = new QVBoxLayout(this);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(scroller);
+  auto* whole = new QVBoxLayout(page);
 
   logModel_ = new QStandardItemModel(0, 8, this);
   logModel_->setHorizontalHeaderLabels({"Date", "Kind", "Stick (in)", "Gallons", "Delivered (gal)",
@@ -194,6 +207,8 @@ TankBookWindow::TankBookWindow(QWidget* parent, double scale) : QDialog(parent),
   connect(PrintButton, &QPushButton::clicked, this, [this] { printClick(); });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
   resize(layout_.Size(1000, 860));
+  // Centred on the screen at its first showing, and smaller where the screen is.
+  new KeepOnScreen(*this, {layout_.Size(1000, 860), false, true, {}, {}});
 }
 
 TankBookWindow::~TankBookWindow() = default;

@@ -49,7 +49,10 @@ on its side (with flat ends or hemispherical, 2:1 ellipsoidal, F&D, cone or
 dished heads), a cylinder standing on end or a box, level or pitched. The
 chart has a row per inch or per 1/2 to 1/16 inch, or is metric, with
 percent-full and room-to-fill columns if wished. Tanks can be edited, added
-and deleted.
+and deleted, and are kept in a tank book (an SQLite file, or a shared book on
+a PostgreSQL server) with their readings and deliveries, from which the burn
+rate, the K-factor and the days to the reorder point and to empty are worked
+out and drawn.
 .
 The chart prints through the program's own print preview, with paging, zoom
 and a one-inch grid, whole or by page range, and its pages can be saved to

@@ -137,6 +137,37 @@ TEST(ScreenFit, EveryWindowLiesOnItsScreenWithItsControlsInView) {
   }
 }
 
+// The tank book's window, larger than a small screen at a large scale factor
+// (its Print and Close below the screen at 2 on 1366x768): wholly on every
+// screen, at its own size where that fits.
+TEST(ScreenFit, TheTankBookWindowLiesOnTheScreen) {
+  std::vector<ScreenCase> cases(std::begin(ScreenCases), std::end(ScreenCases));
+  cases.push_back({"1366x768 at 2: taller and wider than the screen", {1366, 768, "2"}});
+  cases.push_back({"1280x720 at 2: taller and wider than the screen", {1280, 720, "2"}});
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProbeReport report = RunProbe(c.name, c.screen);
+    ASSERT_EQ(report.status, 0) << report.output;
+    ASSERT_EQ(report.windows.count("TankBookWindow"), 1u) << report.output;
+    const auto& [frame, client] = report.windows.at("TankBookWindow");
+    const QRect available = report.available;
+    EXPECT_TRUE(available.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
+                                           << frame.width() << "x" << frame.height();
+    const double factor = std::stod(c.screen.scaleFactor);
+    EXPECT_LE((frame.x() + frame.width()) * factor, c.screen.width);
+    EXPECT_LE((frame.y() + frame.height()) * factor, c.screen.height);
+    const DesignLayout d(report.scale);
+    const QSize own(d.Px(1000), d.Px(860));
+    const QSize extra = frame.size() - client;
+    if (own.width() + extra.width() <= available.width()) {
+      EXPECT_EQ(client.width(), own.width());
+    }
+    if (own.height() + extra.height() <= available.height()) {
+      EXPECT_EQ(client.height(), own.height());
+    }
+  }
+}
+
 // Screens on which the main window, too low for its panel, scrolled it up
 // and down, and that scroll bar took the width the panel needs, so that a
 // horizontal one cut off the second check box and the picture.

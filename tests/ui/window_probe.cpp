@@ -66,6 +66,7 @@
 #include "ui/picture_box.h"
 #include "ui/radio_group.h"
 #include "ui/string_grid_view.h"
+#include "ui/tank_book_window.h"
 #include "ui/wrap_check_box.h"
 
 namespace kelvane {
@@ -291,6 +292,14 @@ int Probe(double scale) {
     CheckLabels("TDefineTankDlg", std::string("Round-") + ends, dialog, names);
   }
   dialog.hide();
+
+  // The tank book's window, as "Tank book…" opens it: reported as the
+  // others, its controls on a page that scrolls.
+  TankBookWindow book(&form, scale);
+  book.show();
+  Settle(book);
+  ReportWindow("TankBookWindow", book, {});
+  book.hide();
   std::fflush(stdout);
   return 0;
 }

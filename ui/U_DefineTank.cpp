@@ -14,8 +14,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRegion>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "tank/description.h"
 #include "text/chars.h"
@@ -25,6 +23,7 @@
 #include "ui/picture_box.h"
 #include "ui/pictures.h"
 #include "ui/radio_group.h"
+#include "ui/scrolled_page.h"
 #include "ui/user_dialogs.h"
 #include "ui/window_placement.h"
 
@@ -115,18 +114,9 @@ void TDefineTankDlg::CreateControls() {
   setPalette(DesignedPalette(ButtonFace));
   setAutoFillBackground(true);
 
-  // The controls lie on a page in a scroll area that fills the window: on a
-  // screen too small for the designed size the window shrinks and every
-  // field stays within reach. No scroll bar shows while the page fits.
-  auto* const scroller = new QScrollArea(this);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setFocusPolicy(Qt::NoFocus);
-  scroller->setWidgetResizable(true);
-  auto* const page = new QWidget;
-  scroller->setWidget(page);
-  auto* const fill = new QVBoxLayout(this);
-  fill->setContentsMargins(0, 0, 0, 0);
-  fill->addWidget(scroller);
+  // The controls lie on a page that scrolls where the screen is too small
+  // for the designed size.
+  QWidget* const page = AddScrolledPage(*this);
 
   Label5 = NewAutoSizeLabel("Select a shape, then fill values and click OK", page);
   layout_.Move(*Label5, 96, 40);

@@ -6,14 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "tank/checked_description.h"
 #include "text/error.h"
 #include "text/number_settings.h"
 #include "ui/color_panel.h"
 #include "ui/gauge_settings.h"
+#include "ui/scrolled_page.h"
 #include "ui/window_placement.h"
 
 namespace kelvane {
@@ -77,17 +76,8 @@ AnswerWindow::AnswerWindow(const QString& title, int designHeight, const char* m
   setPalette(DesignedPalette(ButtonFace));
   setAutoFillBackground(true);
 
-  // The controls lie on a page in a scroll area that fills the window, so
-  // that every field stays within reach where the screen is too small for it.
-  auto* const scroller = new QScrollArea(this);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setFocusPolicy(Qt::NoFocus);
-  scroller->setWidgetResizable(true);
-  page_ = new QWidget;
-  scroller->setWidget(page_);
-  auto* const fill = new QVBoxLayout(this);
-  fill->setContentsMargins(0, 0, 0, 0);
-  fill->addWidget(scroller);
+  // The controls lie on a page that scrolls where the screen is too small.
+  page_ = AddScrolledPage(*this);
 
   TankCaption = new QLabel("Tank", page_);
   layout_.Move(*TankCaption, CaptionLeft, 12);

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -27,6 +26,7 @@
 #include "ui/UPrintPreview3.h"
 #include "ui/answer_window.h"
 #include "ui/row_table_view.h"
+#include "ui/scrolled_page.h"
 #include "ui/window_placement.h"
 
 namespace kelvane {
@@ -126,18 +126,8 @@ void HistoryView::paintEvent(QPaintEvent*) {
 TankBookWindow::TankBookWindow(QWidget* parent, double scale) : QDialog(parent), layout_(scale) {
   setWindowTitle("Tank book");
   setFont(layout_.Font(14));
-  // The controls lie on a page in a scroll area that fills the window, so
-  // that every one stays within reach where the screen is too small for them.
-  auto* const scroller = new QScrollArea(this);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setFocusPolicy(Qt::NoFocus);
-  scroller->setWidgetResizable(true);
-  auto* const page = new QWidget;
-  scroller->setWidget(page);
-  auto* const fill = new QVBoxLayout(this);
-  fill->setContentsMargins(0, 0, 0, 0);
-  fill->addWidget(scroller);
-  auto* whole = new QVBoxLayout(page);
+  // The controls lie on a page that scrolls where the screen is too small.
+  auto* whole = new QVBoxLayout(AddScrolledPage(*this));
 
   logModel_ = new QStandardItemModel(0, 8, this);
   logModel_->setHorizontalHeaderLabels({"Date", "Kind", "Stick (in)", "Gallons", "Delivered (gal)",
